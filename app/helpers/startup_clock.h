@@ -1,0 +1,6 @@
+#pragma once
+
+// Milliseconds since the application library was loaded (close to process start).
+namespace StartupClock {
+double elapsedMs();
+}

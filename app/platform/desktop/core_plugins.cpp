@@ -1,0 +1,235 @@
+#include "platform/desktop/core_plugins.h"
+
+#include "platform/apple_sign_in.h"
+#include "platform/clipboard.h"
+#include "platform/connectivity.h"
+#include "platform/credential_store.h"
+#include "platform/file_opener.h"
+#include "platform/firebase_core.h"
+#include "platform/google_sign_in.h"
+#include "platform/paths.h"
+#include "platform/platform_locale.h"
+#include "platform/preferences_store.h"
+#include "platform/sqlite_access.h"
+#include "platform/url_launcher.h"
+#include "utils/deployment_settings.h"
+
+#include <QCoroAbstractSocket>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Reachability of the configured sign-in endpoint (the emulator in the local run):
+// a TCP handshake answers within a second online and fails at once offline.
+class SocketConnectivity final : public Connectivity
+{
+public:
+    QCoro::Task<bool> isOnline() override
+    {
+        const auto& settings = DeploymentSettings::current();
+        QString host = QStringLiteral("identitytoolkit.googleapis.com");
+        quint16 port = 443;
+        if (!settings.authEmulatorHost.isEmpty()) {
+            const QUrl url(QStringLiteral("http://") + settings.authEmulatorHost);
+            host = url.host();
+            port = static_cast<quint16>(url.port(80));
+        }
+        QTcpSocket socket;
+        socket.connectToHost(host, port);
+        const bool connected = co_await qCoro(socket).waitForConnected(3s);
+        socket.abort();
+        co_return connected;
+    }
+};
+
+class FileCredentialStore final : public CredentialStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        const QJsonObject all = load();
+        if (!all.contains(key))
+            co_return std::nullopt;
+        co_return all.value(key).toString();
+    }
+    QCoro::Task<bool> write(QString key, QString secret) override
+    {
+        QJsonObject all = load();
+        all.insert(key, secret);
+        co_return save(all);
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        QJsonObject all = load();
+        all.remove(key);
+        save(all);
+        co_return;
+    }
+
+private:
+    static QString filePath()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/credentials.json");
+    }
+    static QJsonObject load()
+    {
+        QFile file(filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    static bool save(const QJsonObject& all)
+    {
+        QDir().mkpath(QFileInfo(filePath()).absolutePath());
+        QSaveFile file(filePath());
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        // Readable by the user alone, before anything secret is written.
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
+        return file.commit();
+    }
+};
+
+class DesktopFirebaseCore final : public FirebaseCore
+{
+public:
+    QCoro::Task<> initializeApp(FirebaseOptions options) override
+    {
+        if (options.projectId.isEmpty() || options.apiKey.isEmpty())
+            throw std::runtime_error("The sign-in project options are incomplete (project id and API key are required).");
+        m_options = std::move(options);
+        co_return;
+    }
+    std::optional<FirebaseOptions> options() const override { return m_options; }
+
+private:
+    std::optional<FirebaseOptions> m_options;
+};
+
+class SystemLocale final : public PlatformLocale
+{
+public:
+    QString systemLocale() const override { return QLocale::system().name(); }
+};
+
+// Google's desktop flow arrives with the sign-in service; until then it reports itself unavailable.
+class PendingGoogleSignIn final : public GoogleSignIn
+{
+public:
+    QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList scopes) override
+    {
+        co_return co_await GoogleSignIn::unavailable().signIn(std::move(scopes));
+    }
+    QCoro::Task<> disconnect() override { co_return; }
+};
+
+class DesktopFileOpener final : public FileOpener
+{
+public:
+    QCoro::Task<bool> open(QString path) override
+    {
+        co_return QFile::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+};
+
+class SettingsPreferences final : public PreferencesStore
+{
+public:
+    QVariant value(const QString& key) const override { return m_settings.value(key); }
+    void setValue(const QString& key, const QVariant& value) override
+    {
+        m_settings.setValue(key, value);
+        m_settings.sync();
+    }
+    void remove(const QString& key) override
+    {
+        m_settings.remove(key);
+        m_settings.sync();
+    }
+
+private:
+    mutable QSettings m_settings;
+};
+
+class NoAppleSignIn final : public AppleSignIn
+{
+public:
+    bool isAvailable() const override { return false; }
+    QCoro::Task<std::optional<AppleCredential>> signIn(QStringList, QString) override { co_return std::nullopt; }
+};
+
+class AppDataSqlite final : public SqliteAccess
+{
+public:
+    QString databasesPath() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/databases");
+    }
+};
+
+class DesktopUrlLauncher final : public UrlLauncher
+{
+public:
+    QCoro::Task<bool> launch(QUrl url) override { co_return url.isValid() && QDesktopServices::openUrl(url); }
+};
+
+class SystemClipboard final : public Clipboard
+{
+public:
+    void setText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+    QString text() const override { return QGuiApplication::clipboard()->text(); }
+};
+
+class StandardPaths final : public Paths
+{
+public:
+    QString documentsPath() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    QString appDataPath() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
+};
+
+template <class Interface, class Impl> void provide(PluginRegistrar& registrar)
+{
+    registrar.registry().provide<Interface>(std::make_shared<Impl>());
+}
+
+} // namespace
+
+void registerConnectivityPlugin(PluginRegistrar& r) { provide<Connectivity, SocketConnectivity>(r); }
+void registerFirebaseAuthPlugin(PluginRegistrar& r) { provide<CredentialStore, FileCredentialStore>(r); }
+void registerFirebaseCorePlugin(PluginRegistrar& r) { provide<FirebaseCore, DesktopFirebaseCore>(r); }
+void registerLocalizationPlugin(PluginRegistrar& r) { provide<PlatformLocale, SystemLocale>(r); }
+void registerGoogleSignInPlugin(PluginRegistrar& r) { provide<GoogleSignIn, PendingGoogleSignIn>(r); }
+void registerFileOpenerPlugin(PluginRegistrar& r) { provide<FileOpener, DesktopFileOpener>(r); }
+void registerPreferencesPlugin(PluginRegistrar& r) { provide<PreferencesStore, SettingsPreferences>(r); }
+void registerAppleSignInPlugin(PluginRegistrar& r) { provide<AppleSignIn, NoAppleSignIn>(r); }
+void registerSqlitePlugin(PluginRegistrar& r) { provide<SqliteAccess, AppDataSqlite>(r); }
+void registerUrlLauncherPlugin(PluginRegistrar& r) { provide<UrlLauncher, DesktopUrlLauncher>(r); }
+
+void registerEngineFacilities(PlatformRegistry& registry)
+{
+    registry.provide<Clipboard>(std::make_shared<SystemClipboard>());
+    registry.provide<Paths>(std::make_shared<StandardPaths>());
+}

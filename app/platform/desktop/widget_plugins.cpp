@@ -1,0 +1,171 @@
+#include "platform/desktop/widget_plugins.h"
+
+#include "platform/clipboard.h"
+#include "platform/file_picker.h"
+#include "platform/file_selector.h"
+#include "platform/share_sheet.h"
+#include "platform/url_launcher.h"
+#include "platform/window_sizing.h"
+
+#include <QCoroSignal>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* hostWindow(const QPointer<QObject>& host)
+{
+    auto* widget = qobject_cast<QWidget*>(host.data());
+    return widget ? widget->window() : nullptr;
+}
+
+class HostWindowSizing final : public WindowSizing
+{
+public:
+    explicit HostWindowSizing(QObject* host) : m_host(host) {}
+    QCoro::Task<> setMinimumSize(QSize size) override
+    {
+        if (QWidget* window = hostWindow(m_host))
+            window->setMinimumSize(size);
+        co_return;
+    }
+    QSize minimumSize() const override
+    {
+        QWidget* window = hostWindow(m_host);
+        return window ? window->minimumSize() : QSize();
+    }
+
+private:
+    QPointer<QObject> m_host;
+};
+
+// Runs a file dialog without a nested event loop and answers the chosen paths.
+QCoro::Task<QStringList> runFileDialog(QPointer<QObject> host, QString title, QStringList filters,
+                                       QFileDialog::FileMode mode)
+{
+    auto* dialog = new QFileDialog(hostWindow(host), title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(mode);
+    dialog->setNameFilters(filters);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard || result != QDialog::Accepted)
+        co_return {};
+    co_return guard->selectedFiles();
+}
+
+class DialogFilePicker final : public FilePicker
+{
+public:
+    explicit DialogFilePicker(QObject* host) : m_host(host) {}
+    QCoro::Task<QStringList> pickImages(bool multiple) override
+    {
+        return pickFiles(QObject::tr("Choose pictures"),
+                         {QObject::tr("Pictures (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)")}, multiple);
+    }
+    QCoro::Task<QStringList> pickFiles(QString title, QStringList filters, bool multiple) override
+    {
+        return runFileDialog(m_host, title, filters,
+                             multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+
+private:
+    QPointer<QObject> m_host;
+};
+
+// "SQLite (*.db *.sqlite)"
+QString nameFilter(const QString& typeLabel, const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& ext : extensions)
+        patterns << QStringLiteral("*.") + ext;
+    return QStringLiteral("%1 (%2)").arg(typeLabel, patterns.join(QLatin1Char(' ')));
+}
+
+class DialogFileSelector final : public FileSelector
+{
+public:
+    explicit DialogFileSelector(QObject* host) : m_host(host) {}
+    QCoro::Task<std::optional<QString>> openFile(QString typeLabel, QStringList extensions) override
+    {
+        QStringList filters;
+        filters << nameFilter(typeLabel, extensions);
+        const QStringList files = co_await runFileDialog(m_host, typeLabel, filters, QFileDialog::ExistingFile);
+        if (files.isEmpty())
+            co_return std::nullopt;
+        co_return files.first();
+    }
+
+private:
+    QPointer<QObject> m_host;
+};
+
+// A small sheet of our own: copy the text, or hand it to WhatsApp or the mail client.
+class DialogShareSheet final : public ShareSheet
+{
+public:
+    explicit DialogShareSheet(QObject* host) : m_host(host) {}
+    QCoro::Task<> share(QString text, QString subject) override
+    {
+        auto* dialog = new QDialog(hostWindow(m_host));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setObjectName(QStringLiteral("shareSheet"));
+        dialog->setWindowTitle(subject.isEmpty() ? QObject::tr("Share") : subject);
+        auto* layout = new QVBoxLayout(dialog);
+        auto* preview = new QPlainTextEdit(text, dialog);
+        preview->setReadOnly(true);
+        layout->addWidget(preview);
+        auto* buttons = new QDialogButtonBox(dialog);
+        auto* copy = buttons->addButton(QObject::tr("Copy"), QDialogButtonBox::ActionRole);
+        auto* whatsapp = buttons->addButton(QStringLiteral("WhatsApp"), QDialogButtonBox::ActionRole);
+        auto* mail = buttons->addButton(QObject::tr("E-mail"), QDialogButtonBox::ActionRole);
+        buttons->addButton(QDialogButtonBox::Close);
+        layout->addWidget(buttons);
+        QObject::connect(copy, &QPushButton::clicked, dialog, [dialog, text] {
+            facility<Clipboard>().setText(text);
+            dialog->accept();
+        });
+        QObject::connect(whatsapp, &QPushButton::clicked, dialog, [dialog, text] {
+            QUrl url(QStringLiteral("https://wa.me/"));
+            url.setQuery(QStringLiteral("text=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+            facility<UrlLauncher>().launch(url);
+            dialog->accept();
+        });
+        QObject::connect(mail, &QPushButton::clicked, dialog, [dialog, text, subject] {
+            QUrl url(QStringLiteral("mailto:"));
+            url.setQuery(QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(subject)) +
+                         QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(text)));
+            facility<UrlLauncher>().launch(url);
+            dialog->accept();
+        });
+        QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+        dialog->resize(420, 260);
+        dialog->open();
+        co_await qCoro(dialog, &QDialog::finished);
+    }
+
+private:
+    QPointer<QObject> m_host;
+};
+
+template <class Interface, class Impl> void provideWithHost(PluginRegistrar& registrar)
+{
+    registrar.registry().provide<Interface>(std::make_shared<Impl>(registrar.host()));
+}
+
+} // namespace
+
+void registerWindowSizePlugin(PluginRegistrar& r) { provideWithHost<WindowSizing, HostWindowSizing>(r); }
+void registerFilePickerPlugin(PluginRegistrar& r) { provideWithHost<FilePicker, DialogFilePicker>(r); }
+void registerFileSelectorPlugin(PluginRegistrar& r) { provideWithHost<FileSelector, DialogFileSelector>(r); }
+void registerSharePlugin(PluginRegistrar& r) { provideWithHost<ShareSheet, DialogShareSheet>(r); }

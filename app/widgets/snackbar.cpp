@@ -1,0 +1,104 @@
+#include "widgets/snackbar.h"
+
+#include "router/page.h"
+#include "widgets/overlay_layer.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr char kObjectName[] = "snackbar";
+
+class SnackbarWidget : public QWidget
+{
+public:
+    SnackbarWidget(QWidget* host, const QString& text, const SnackbarStyle& style)
+        : QWidget(host), m_background(style.background)
+    {
+        setObjectName(QLatin1String(kObjectName));
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 14, 16, 14);
+        m_label = new QLabel(text, this);
+        m_label->setObjectName(QStringLiteral("snackbarText"));
+        m_label->setWordWrap(true);
+        QFont f = m_label->font();
+        f.setPixelSize(14);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);
+        m_label->setFont(f);
+        QPalette pal = m_label->palette();
+        pal.setColor(QPalette::WindowText, style.textColor);
+        m_label->setPalette(pal);
+        layout->addWidget(m_label);
+        host->installEventFilter(this);
+        place();
+        QTimer::singleShot(style.durationMs, this, &QWidget::close);
+    }
+    QString text() const { return m_label->text(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_background);
+        p.drawRoundedRect(rect(), 4, 4);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        QWidget* host = parentWidget();
+        const int width = qMin(host->width() - 32, 640);
+        const int height = heightForWidth(width) > 0 ? heightForWidth(width) : layout()->sizeHint().height();
+        setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+        raise();
+    }
+
+    QColor m_background;
+    QLabel* m_label;
+};
+
+QWidget* snackbarHost(const QWidget* context)
+{
+    if (Page* page = Page::of(context))
+        return page;
+    return OverlayLayer::hostFor(context);
+}
+
+} // namespace
+
+void Snackbar::show(const QWidget* context, const QString& text, const SnackbarStyle& style)
+{
+    QWidget* host = snackbarHost(context);
+    if (!host)
+        return;
+    for (auto* old : host->findChildren<SnackbarWidget*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
+        old->close();
+    auto* bar = new SnackbarWidget(host, text, style);
+    bar->show();
+}
+
+QString Snackbar::currentText(const QWidget* context)
+{
+    QWidget* host = snackbarHost(context);
+    if (!host)
+        return {};
+    const auto bars = host->findChildren<SnackbarWidget*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+    for (auto it = bars.rbegin(); it != bars.rend(); ++it) {
+        if ((*it)->isVisible())
+            return (*it)->text();
+    }
+    return {};
+}
