@@ -16,5 +16,8 @@ RouteNotFoundPage::RouteNotFoundPage(QWidget* parent) : Page(nullptr, parent)
     auto* message = new QLabel(QStringLiteral("Tela não encontrada"));
     message->setObjectName(QStringLiteral("routeNotFoundMessage"));
     message->setAlignment(Qt::AlignCenter);
+    QFont font = message->font();
+    font.setPixelSize(16);
+    message->setFont(font);
     layout->addWidget(new ResponsiveView(message, this), 1);
 }

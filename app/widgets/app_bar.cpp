@@ -21,7 +21,7 @@ QToolButton* iconButton(QWidget* parent, char16_t glyph, const QString& accessib
     button->setAccessibleName(accessibleName);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
                                          "QToolButton:hover { background: rgba(36, 15, 20, 0.08); }"
-                                         "QToolButton:pressed, QToolButton:focus { background: rgba(36, 15, 20, 0.14); }"));
+                                         "QToolButton:pressed { background: rgba(36, 15, 20, 0.14); }"));
     return button;
 }
 } // namespace

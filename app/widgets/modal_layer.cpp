@@ -17,6 +17,7 @@ constexpr int kSheetMaxWidth = 640;
 constexpr int kDialogMaxWidth = 560;
 constexpr int kSheetRadius = 16;
 constexpr int kDialogRadius = 20;
+constexpr int kHandleArea = 22; // room above a sheet's content for its drag handle
 } // namespace
 
 ModalLayer::ModalLayer(QWidget* host, QWidget* content, Placement placement, bool dismissible)
@@ -33,11 +34,12 @@ ModalLayer::ModalLayer(QWidget* host, QWidget* content, Placement placement, boo
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     content->setParent(m_scroll);
     content->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(content);
+    // The scroll area paints its widget white and square; the layer paints the rounded surface instead.
+    content->setAutoFillBackground(false);
     panelLayout->addWidget(m_scroll);
     layoutPanel();
 }
@@ -91,11 +93,19 @@ void ModalLayer::layoutPanel()
         return;
     const int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
                                                              : m_content->sizeHint().height();
-    const int maxHeight = m_placement == Placement::BottomSheet ? height() * 9 / 10 : height() - 2 * margin;
+    const int top = m_placement == Placement::BottomSheet ? kHandleArea : 0;
+    const int maxHeight = m_placement == Placement::BottomSheet ? height() * 9 / 10 - top : height() - 2 * margin;
     const int h = qMin(contentHeight, maxHeight);
     const int x = (width() - w) / 2;
     const int y = m_placement == Placement::BottomSheet ? height() - h : (height() - h) / 2;
     m_panel->setGeometry(x, y, w, h);
+    m_surface = QRect(x, y - top, w, h + top);
+    if (m_placement == Placement::Dialog) {
+        // Children paint square; clip them to the dialog's rounded surface.
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(0, 0, w, h), kDialogRadius, kDialogRadius);
+        m_panel->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    }
 }
 
 void ModalLayer::resizeEvent(QResizeEvent*)
@@ -108,20 +118,27 @@ void ModalLayer::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0, 0, 0, 0x8A));
-    const QRectF panel = m_panel->geometry();
+    const QRectF surface = m_surface;
     QPainterPath path;
     if (m_placement == Placement::BottomSheet) {
-        path.addRoundedRect(panel.adjusted(0, 0, 0, kSheetRadius), kSheetRadius, kSheetRadius);
+        path.addRoundedRect(surface.adjusted(0, 0, 0, kSheetRadius), kSheetRadius, kSheetRadius);
+        p.save();
+        p.setClipRect(surface);
+        p.fillPath(path, colors::blankColor);
+        p.restore();
+        const QRectF handle(surface.center().x() - 16, surface.top() + 9, 32, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x79, 0x74, 0x7E, 0x66));
+        p.drawRoundedRect(handle, 2, 2);
     } else {
-        path.addRoundedRect(panel, kDialogRadius, kDialogRadius);
+        path.addRoundedRect(surface, kDialogRadius, kDialogRadius);
+        p.fillPath(path, colors::blankColor);
     }
-    p.setClipRect(panel);
-    p.fillPath(path, colors::blankColor);
 }
 
 void ModalLayer::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_panel->geometry().contains(event->position().toPoint()) && m_dismissible)
+    if (!m_surface.contains(event->position().toPoint()) && m_dismissible)
         close({});
     event->accept();
 }

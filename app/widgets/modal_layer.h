@@ -43,6 +43,7 @@ private:
     void layoutPanel();
 
     QWidget* m_panel;
+    QRect m_surface;
     QScrollArea* m_scroll;
     QWidget* m_content;
     Placement m_placement;

@@ -62,7 +62,13 @@ private:
         QWidget* host = parentWidget();
         const int width = qMin(host->width() - 32, 640);
         const int height = heightForWidth(width) > 0 ? heightForWidth(width) : layout()->sizeHint().height();
-        setGeometry((host->width() - width) / 2, host->height() - height - 16, width, height);
+        // Above the screen's bottom bar, as the bar is part of the screen's frame.
+        int bottom = host->height();
+        for (QWidget* bar : host->findChildren<QWidget*>(QStringLiteral("bottomNavigationBar"))) {
+            if (bar->isVisible())
+                bottom = qMin(bottom, bar->mapTo(host, QPoint(0, 0)).y());
+        }
+        setGeometry((host->width() - width) / 2, bottom - height - 16, width, height);
         raise();
     }
 
