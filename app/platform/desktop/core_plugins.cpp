@@ -1,5 +1,6 @@
 #include "platform/desktop/core_plugins.h"
 
+#include "helpers/completion.h"
 #include "platform/apple_sign_in.h"
 #include "platform/clipboard.h"
 #include "platform/connectivity.h"
@@ -14,7 +15,6 @@
 #include "platform/url_launcher.h"
 #include "utils/deployment_settings.h"
 
-#include <QCoroAbstractSocket>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -27,6 +27,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -50,11 +51,17 @@ public:
             host = url.host();
             port = static_cast<quint16>(url.port(80));
         }
+        // A refused connection answers at once; only silence waits for the time limit.
         QTcpSocket socket;
+        auto done = std::make_shared<Completion>();
+        QObject::connect(&socket, &QTcpSocket::connected, done.get(), [d = done.get()] { d->complete(true); });
+        QObject::connect(&socket, &QAbstractSocket::errorOccurred, done.get(),
+                         [d = done.get()] { d->complete(false); });
+        QTimer::singleShot(3s, done.get(), [d = done.get()] { d->complete(false); });
         socket.connectToHost(host, port);
-        const bool connected = co_await qCoro(socket).waitForConnected(3s);
+        const std::any answer = co_await done->wait();
         socket.abort();
-        co_return connected;
+        co_return std::any_cast<bool>(answer);
     }
 };
 
