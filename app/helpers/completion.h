@@ -27,7 +27,8 @@ public:
     {
         if (!m_done)
             co_await qCoro(this, &Completion::completed);
-        co_return m_value;
+        // A copy: QCoro moves from the returned expression, and others may wait too.
+        co_return std::any(m_value);
     }
 
 signals:

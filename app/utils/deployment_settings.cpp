@@ -23,8 +23,13 @@ DeploymentSettings DeploymentSettings::defaults()
     DeploymentSettings s;
     s.backendBaseUrl = QStringLiteral("http://127.0.0.1:8080");
     s.catalogBaseUrlInitial = QStringLiteral("http://127.0.0.1:8080/catalog");
-    s.catalogBaseUrlCurrent = s.catalogBaseUrlInitial;
-    s.ibgeBaseUrl = QStringLiteral("https://servicodados.ibge.gov.br/api/v1/localidades");
+    s.catalogBaseUrlCurrent = QStringLiteral("https://catalogo.vorakbrovantil.com.br");
+    // Sites the catalogue lived on before; a server still naming one means the current site.
+    for (const char* host : {"loja.vorakbrovantil.com.br", "vitrine.vorakbrovantil.com.br", "facas.vorakbrovantil.com.br"}) {
+        s.catalogBaseUrlsLegacy << QStringLiteral("https://") + QLatin1String(host)
+                                << QStringLiteral("http://") + QLatin1String(host);
+    }
+    s.ibgeBaseUrl = QStringLiteral("https://servicodados.ibge.gov.br");
     s.siteUrl = QStringLiteral("https://vorakbrovantil.com.br");
     s.authEmulatorHost = QStringLiteral("127.0.0.1:9099");
     s.firebase.apiKey = QStringLiteral("demo-vorak-brovantil-key");
@@ -47,7 +52,7 @@ const DeploymentSettings& DeploymentSettings::current()
         const auto env = QProcessEnvironment::systemEnvironment();
         overrideFrom(env, "VORAK_BACKEND_URL", s.backendBaseUrl);
         overrideFrom(env, "VORAK_CATALOG_URL", s.catalogBaseUrlInitial);
-        s.catalogBaseUrlCurrent = s.catalogBaseUrlInitial;
+        overrideFrom(env, "VORAK_CATALOG_CURRENT_URL", s.catalogBaseUrlCurrent);
         overrideFrom(env, "VORAK_IBGE_URL", s.ibgeBaseUrl);
         overrideFrom(env, "VORAK_SITE_URL", s.siteUrl);
         overrideFrom(env, "FIREBASE_AUTH_EMULATOR_HOST", s.authEmulatorHost);

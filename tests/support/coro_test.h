@@ -44,6 +44,6 @@ template <class T> std::shared_ptr<Outcome<T>> runTask(QCoro::Task<T> task, int 
 {
     auto outcome = std::make_shared<Outcome<T>>();
     detail::capture(std::move(task), outcome);
-    QTest::qWaitFor([&] { return outcome->done; }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return outcome->done; }, timeoutMs);
     return outcome;
 }

@@ -5,6 +5,7 @@
 #include "router/navigator.h"
 #include "router/page.h"
 #include "router/screen_arguments.h"
+#include "services/auth/sign_in_session.h"
 
 Authentication& Authentication::instance()
 {
@@ -14,8 +15,7 @@ Authentication& Authentication::instance()
 
 bool Authentication::hasCurrentUser() const
 {
-    // Nobody can be signed in until the sign-in client is connected.
-    return false;
+    return SignInSession::current().currentUser().has_value();
 }
 
 QCoro::Task<> Authentication::checkUser(QPointer<Page> context, bool fromSplash)

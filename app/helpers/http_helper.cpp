@@ -1,0 +1,119 @@
+#include "helpers/http_helper.h"
+
+#include "services/auth/sign_in_session.h"
+
+#include <QCoroNetworkReply>
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace {
+
+enum class Method { Get, Post, Put, Delete };
+
+QByteArray verb(Method method)
+{
+    switch (method) {
+    case Method::Get:
+        return "GET";
+    case Method::Post:
+        return "POST";
+    case Method::Put:
+        return "PUT";
+    case Method::Delete:
+        return "DELETE";
+    }
+    return "GET";
+}
+
+QNetworkRequest buildRequest(const QString& url, const std::optional<HttpHelper::Headers>& headers,
+                             const std::optional<QString>& token, bool nullTokenWhenSignedOut, bool hasBody,
+                             HttpHelper::Timeout timeout)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
+    if (hasBody)
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
+    if (headers) {
+        for (auto it = headers->begin(); it != headers->end(); ++it)
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    } else if (token) {
+        request.setRawHeader("Authorization", token->toUtf8());
+    } else if (nullTokenWhenSignedOut) {
+        request.setRawHeader("Authorization", "null");
+    }
+    return request;
+}
+
+ResponseAPI decodeEnvelope(const QByteArray& body)
+{
+    Json parsed;
+    try {
+        parsed = Json::parse(body.constData(), body.constData() + body.size());
+    } catch (const Json::parse_error&) {
+        throw JsonFormatError("body", "a JSON object", "text that is not JSON");
+    }
+    if (!parsed.is_object())
+        throw JsonFormatError("body", "a JSON object", json::typeName(parsed));
+    return ResponseAPI::fromJson(parsed);
+}
+
+QCoro::Task<std::optional<ResponseAPI>> send(Method method, QString url, std::optional<Json> data,
+                                             std::optional<HttpHelper::Headers> headers, HttpHelper::Timeout timeout)
+{
+    // The token is asked for even when the caller's headers replace it, so the session stays fresh.
+    SignInSession& session = SignInSession::current();
+    std::optional<QString> token;
+    if (session.currentUser())
+        token = co_await session.idToken();
+
+    const bool nullToken = method != Method::Get;
+    const QNetworkRequest request = buildRequest(url, headers, token, nullToken, data.has_value(), timeout);
+    QByteArray body;
+    if (data)
+        body = QByteArray::fromStdString(data->dump());
+
+    std::unique_ptr<QNetworkReply> reply(
+        HttpHelper::client().sendCustomRequest(request, verb(method), data ? body : QByteArray()));
+    co_await reply.get();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200 && status != 201)
+        co_return std::nullopt;
+    ResponseAPI envelope = decodeEnvelope(reply->readAll());
+    if (method == Method::Get)
+        qDebug().noquote() << envelope.toString();
+    co_return envelope;
+}
+
+} // namespace
+
+QNetworkAccessManager& HttpHelper::client()
+{
+    static QNetworkAccessManager* manager = new QNetworkAccessManager;
+    return *manager;
+}
+
+QCoro::Task<std::optional<ResponseAPI>> HttpHelper::get(QString url, std::optional<Headers> headers, Timeout timeout)
+{
+    return send(Method::Get, std::move(url), std::nullopt, std::move(headers), timeout);
+}
+
+QCoro::Task<std::optional<ResponseAPI>> HttpHelper::post(QString url, std::optional<Json> data, Timeout timeout)
+{
+    return send(Method::Post, std::move(url), std::move(data), std::nullopt, timeout);
+}
+
+QCoro::Task<std::optional<ResponseAPI>> HttpHelper::put(QString url, std::optional<Json> data,
+                                                        std::optional<Headers> headers, Timeout timeout)
+{
+    return send(Method::Put, std::move(url), std::move(data), std::move(headers), timeout);
+}
+
+QCoro::Task<std::optional<ResponseAPI>> HttpHelper::delete_(QString url, Json data, Timeout timeout)
+{
+    return send(Method::Delete, std::move(url), std::move(data), std::nullopt, timeout);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/json_support.h"
+#include "models/response_api.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The one gate to the REST server: attaches the signed-in user's identity
+// token, sends JSON, accepts only 200 and 201 and decodes the envelope.
+// Any other status, a transport failure or a time-out gives nothing; a
+// success body that is not a JSON envelope of the right shape throws.
+class HttpHelper
+{
+public:
+    using Headers = QMap<QString, QString>;
+    using Timeout = std::chrono::milliseconds;
+
+    // A server that never answers must not leave the screen waiting forever.
+    static constexpr Timeout jsonTimeout{60000};
+    // Bodies that carry pictures take longer on slow uplinks.
+    static constexpr Timeout uploadTimeout{180000};
+
+    // With `headers` given exactly that map is sent (an empty map: no identity).
+    static QCoro::Task<std::optional<ResponseAPI>> get(QString url, std::optional<Headers> headers = std::nullopt,
+                                                       Timeout timeout = jsonTimeout);
+    static QCoro::Task<std::optional<ResponseAPI>> post(QString url, std::optional<Json> data = std::nullopt,
+                                                        Timeout timeout = jsonTimeout);
+    static QCoro::Task<std::optional<ResponseAPI>> put(QString url, std::optional<Json> data = std::nullopt,
+                                                       std::optional<Headers> headers = std::nullopt,
+                                                       Timeout timeout = jsonTimeout);
+    static QCoro::Task<std::optional<ResponseAPI>> delete_(QString url, Json data, Timeout timeout = jsonTimeout);
+
+    // The shared client of every request through the gate.
+    static QNetworkAccessManager& client();
+};

@@ -1,0 +1,185 @@
+#include "helpers/picker_image.h"
+
+#include "platform/file_picker.h"
+#include "platform/platform_registry.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QObject>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+constexpr QSize pickedBox(1080, 1920);
+constexpr int pickedQuality = 100;
+
+// round(a × b ÷ c) in integers, at least 1 so a very flat picture keeps a row.
+int roundedRatio(qint64 a, qint64 b, qint64 c)
+{
+    return int(std::max<qint64>(1, (2 * a * b + c) / (2 * c)));
+}
+
+QSize toWidth(QSize upright, int width)
+{
+    return QSize(width, roundedRatio(upright.height(), width, upright.width()));
+}
+
+// Fits inside `box` keeping the aspect ratio; a picture already inside keeps its size.
+QSize fitInside(QSize upright, QSize box)
+{
+    if (upright.width() <= box.width() && upright.height() <= box.height())
+        return upright;
+    if (qint64(upright.width()) * box.height() >= qint64(upright.height()) * box.width())
+        return toWidth(upright, box.width());
+    return QSize(roundedRatio(upright.width(), box.height(), upright.height()), box.height());
+}
+
+// libjpeg decodes a JPEG at M/8 of its size (DCT scaling) far faster than at
+// full size. Given a scaled size and a decode quality below 50, Qt's JPEG
+// plug-in takes the smallest M/8 whose output still covers that size and
+// brings it to the exact size by nearest neighbour. Below 50 it also picks a
+// faster IDCT and chroma upsampling, which change pixels only at M = 8, so a
+// picture that would not shrink below 7/8 is decoded at full size instead.
+bool jpegShrinks(QSize stored, QSize target)
+{
+    return qint64(target.width()) * 8 <= qint64(stored.width()) * 7 &&
+           qint64(target.height()) * 8 <= qint64(stored.height()) * 7;
+}
+
+// The picture upright (EXIF orientation applied) and scaled by nearest
+// neighbour to the size `targetFor` gives for its upright size. Nothing when
+// no decoder recognises the bytes; throws when a recognised picture fails.
+template <class TargetFor> std::optional<QImage> decodeScaled(const QByteArray& bytes, TargetFor targetFor)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return std::nullopt;
+
+    QSize target;
+    const QSize stored = reader.size();
+    if (stored.isValid() && !stored.isEmpty()) {
+        // The scaled size applies to the stored picture, before it is turned upright.
+        const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        target = targetFor(quarterTurn ? stored.transposed() : stored);
+        const QSize storedTarget = quarterTurn ? target.transposed() : target;
+        if (reader.format() == "jpeg" && jpegShrinks(stored, storedTarget)) {
+            reader.setQuality(49);
+            reader.setScaledSize(storedTarget);
+        }
+    }
+
+    QImage image;
+    if (!reader.read(&image))
+        throw std::runtime_error("The picture could not be decoded: " + reader.errorString().toStdString());
+    if (!target.isValid())
+        target = targetFor(image.size());
+    if (image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (image.isNull())
+        throw std::runtime_error("The picture could not be scaled");
+    return image;
+}
+
+// JPEG has no transparency: a transparent logo would turn black, so it is laid on white.
+QImage withoutAlpha(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
+QByteArray encodeJpeg(const QImage& image, int quality)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!withoutAlpha(image).save(&buffer, "JPEG", quality))
+        throw std::runtime_error("The picture could not be encoded as JPEG");
+    return jpeg;
+}
+
+std::optional<QString> encodeBase64(const QByteArray& bytes, int width, int quality)
+{
+    if (width <= 0)
+        return std::nullopt;
+    const std::optional<QImage> image = decodeScaled(bytes, [width](QSize upright) { return toWidth(upright, width); });
+    if (!image)
+        return std::nullopt;
+    return QString::fromLatin1(encodeJpeg(*image, quality).toBase64());
+}
+
+// Cameras write "IMG_0001.JPG", and the file dialog's filter offers those too.
+bool hasPictureName(const QString& fileName)
+{
+    for (const char* suffix : {".jpg", ".jpeg", ".png"}) {
+        if (fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> PickerImage::getImageMac()
+{
+    const QString title = QObject::tr("Choose a picture");
+    const QStringList filters{QObject::tr("Pictures (*.jpg *.png *.jpeg)")};
+    const QStringList chosen = co_await facility<FilePicker>().pickFiles(title, filters, false);
+    if (chosen.isEmpty())
+        co_return std::nullopt;
+    const QString path = chosen.first();
+    if (!hasPictureName(QFileInfo(path).fileName()))
+        co_return std::nullopt;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
+
+    const std::optional<QImage> image =
+        decodeScaled(bytes, [](QSize upright) { return fitInside(upright, pickedBox); });
+    if (!image)
+        co_return bytes;
+    co_return encodeJpeg(*image, pickedQuality);
+}
+
+QCoro::Task<std::optional<QString>> PickerImage::resizeImagesBase64(std::optional<QByteArray> bytes, int width,
+                                                                    int quality)
+{
+    if (!bytes)
+        co_return std::nullopt;
+    co_return encodeBase64(*bytes, width, quality);
+}
+
+QCoro::Task<QStringList> PickerImage::resizeImagesListBase64(QList<QByteArray> pictures)
+{
+    QStringList texts;
+    for (const QByteArray& picture : pictures) {
+        try {
+            if (std::optional<QString> text = encodeBase64(picture, 900, 70))
+                texts << *text;
+        } catch (const std::exception&) {
+            // A picture that fails is left out; the others still go.
+        }
+    }
+    co_return texts;
+}

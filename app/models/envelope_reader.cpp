@@ -1,0 +1,211 @@
+#include "models/envelope_reader.h"
+
+#include "models/auth_users.h"
+#include "models/classification.h"
+#include "models/client.h"
+#include "models/knife.h"
+#include "models/supplier.h"
+
+#include <array>
+
+struct EnvelopeReader::ListKey
+{
+    const char* name;
+    void (*start)(ResponseAPI&);
+    void (*append)(ResponseAPI&, const Json&, const char*);
+    void (*reset)(ResponseAPI&);
+    void (*take)(ResponseAPI& into, ResponseAPI& from);
+};
+
+namespace {
+
+template <class Record, std::optional<QList<std::shared_ptr<Record>>> ResponseAPI::*Field>
+constexpr EnvelopeReader::ListKey listKey(const char* name)
+{
+    return {
+        name,
+        [](ResponseAPI& r) { (r.*Field).emplace(); },
+        [](ResponseAPI& r, const Json& element, const char* key) {
+            (r.*Field)->append(std::make_shared<Record>(Record::fromJson(json::asObject(element, key))));
+        },
+        [](ResponseAPI& r) { (r.*Field).reset(); },
+        [](ResponseAPI& into, ResponseAPI& from) {
+            if (from.*Field)
+                into.*Field = std::move(from.*Field);
+        },
+    };
+}
+
+const std::array<EnvelopeReader::ListKey, 5> listKeys{
+    listKey<AuthUsers, &ResponseAPI::authUsers>("auth_users"),
+    listKey<Client, &ResponseAPI::clients>("clients"),
+    listKey<Supplier, &ResponseAPI::suppliers>("suppliers"),
+    listKey<Knife, &ResponseAPI::knifes>("knifes"),
+    listKey<Classification, &ResponseAPI::classifications>("classifications"),
+};
+
+const EnvelopeReader::ListKey* findListKey(const std::string& key)
+{
+    for (const auto& entry : listKeys)
+        if (key == entry.name)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+ResponseAPI EnvelopeReader::read(std::string_view text)
+{
+    EnvelopeReader reader;
+    Json::sax_parse(text.begin(), text.end(), &reader);
+    ResponseAPI result = ResponseAPI::fromJson(reader.m_envelope);
+    for (const auto& entry : listKeys)
+        entry.take(result, reader.m_lists);
+    return result;
+}
+
+Json* EnvelopeReader::place(Json&& value)
+{
+    if (!m_open.empty()) {
+        Json& container = *m_open.back();
+        if (container.is_array()) {
+            container.push_back(std::move(value));
+            return &container.back();
+        }
+        Json& slot = container[m_key];
+        slot = std::move(value);
+        return &slot;
+    }
+    if (m_list) {
+        m_element = std::move(value);
+        return &m_element;
+    }
+    if (m_inEnvelope) {
+        Json& slot = m_envelope[m_key];
+        slot = std::move(value);
+        return &slot;
+    }
+    // A root that is not an object: ResponseAPI::fromJson refuses it.
+    m_started = true;
+    m_envelope = std::move(value);
+    return &m_envelope;
+}
+
+void EnvelopeReader::finishElement()
+{
+    if (m_list && m_open.empty()) {
+        m_list->append(m_lists, m_element, m_list->name);
+        m_element = Json();
+    }
+}
+
+bool EnvelopeReader::null()
+{
+    place(nullptr);
+    finishElement();
+    return true;
+}
+
+bool EnvelopeReader::boolean(bool value)
+{
+    place(value);
+    finishElement();
+    return true;
+}
+
+bool EnvelopeReader::number_integer(number_integer_t value)
+{
+    place(value);
+    finishElement();
+    return true;
+}
+
+bool EnvelopeReader::number_unsigned(number_unsigned_t value)
+{
+    place(value);
+    finishElement();
+    return true;
+}
+
+bool EnvelopeReader::number_float(number_float_t value, const string_t&)
+{
+    place(value);
+    finishElement();
+    return true;
+}
+
+bool EnvelopeReader::string(string_t& value)
+{
+    place(std::move(value));
+    finishElement();
+    return true;
+}
+
+bool EnvelopeReader::binary(binary_t& value)
+{
+    place(Json::binary(std::move(value)));
+    finishElement();
+    return true;
+}
+
+bool EnvelopeReader::start_object(std::size_t)
+{
+    if (!m_started) {
+        m_started = true;
+        m_inEnvelope = true;
+        m_envelope = Json::object();
+        return true;
+    }
+    m_open.push_back(place(Json::object()));
+    return true;
+}
+
+bool EnvelopeReader::key(string_t& value)
+{
+    if (m_open.empty() && m_inEnvelope && !m_list) {
+        // A repeated member replaces the earlier one, as in a parsed tree.
+        m_envelope.erase(value);
+        if (const ListKey* entry = findListKey(value))
+            entry->reset(m_lists);
+    }
+    m_key = std::move(value);
+    return true;
+}
+
+bool EnvelopeReader::end_object()
+{
+    if (m_open.empty()) {
+        m_inEnvelope = false; // the root object is complete
+        return true;
+    }
+    return close();
+}
+
+bool EnvelopeReader::start_array(std::size_t)
+{
+    if (m_open.empty() && m_inEnvelope && !m_list) {
+        if (const ListKey* entry = findListKey(m_key)) {
+            m_list = entry;
+            entry->start(m_lists);
+            return true;
+        }
+    }
+    m_open.push_back(place(Json::array()));
+    return true;
+}
+
+bool EnvelopeReader::end_array()
+{
+    if (m_open.empty() && m_list) {
+        m_list = nullptr;
+        return true;
+    }
+    return close();
+}
+
+bool EnvelopeReader::close()
+{
+    m_open.pop_back();
+    finishElement();
+    return true;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// A loopback HTTP server for service tests: records every request exactly
+// (method, path with query, headers, body bytes) and answers from a script.
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QList>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <functional>
+
+struct RecordedRequest
+{
+    QByteArray method;
+    QString path; // path and query, as sent
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    bool hasHeader(const QByteArray& name) const
+    {
+        for (const auto& header : headers) {
+            if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const auto& header : headers) {
+            if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+                return header.second;
+        }
+        return {};
+    }
+};
+
+struct ScriptedResponse
+{
+    int status = 200;
+    QByteArray body = "{}";
+    QByteArray contentType = "application/json";
+    bool silent = false; // never answer (for time limits)
+};
+
+class RecordingServer
+{
+public:
+    using Script = std::function<ScriptedResponse(const RecordedRequest&)>;
+
+    RecordingServer()
+    {
+        m_server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+            RecordedRequest recorded;
+            recorded.method = methodName(request.method());
+            recorded.path = request.url().path(QUrl::FullyEncoded);
+            if (request.url().hasQuery())
+                recorded.path += QLatin1Char('?') + request.url().query(QUrl::FullyEncoded);
+            recorded.headers = request.headers();
+            recorded.body = request.body();
+            requests << recorded;
+            const ScriptedResponse response = script ? script(recorded) : ScriptedResponse{};
+            if (response.silent)
+                return;
+            responder.write(response.body, response.contentType.constData(),
+                            static_cast<QHttpServerResponder::StatusCode>(response.status));
+        });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    quint16 port() const { return m_port; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    void answer(int status, QByteArray body = "{}")
+    {
+        script = [status, body](const RecordedRequest&) { return ScriptedResponse{status, body}; };
+    }
+
+    QList<RecordedRequest> requests;
+    Script script;
+
+private:
+    static QByteArray methodName(QHttpServerRequest::Method method)
+    {
+        switch (method) {
+        case QHttpServerRequest::Method::Get:
+            return "GET";
+        case QHttpServerRequest::Method::Post:
+            return "POST";
+        case QHttpServerRequest::Method::Put:
+            return "PUT";
+        case QHttpServerRequest::Method::Delete:
+            return "DELETE";
+        case QHttpServerRequest::Method::Patch:
+            return "PATCH";
+        default:
+            return "OTHER";
+        }
+    }
+
+    QHttpServer m_server;
+    quint16 m_port = 0;
+};

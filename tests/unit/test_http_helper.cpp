@@ -1,0 +1,145 @@
+// The HTTP gate against a recording loopback server: headers, statuses, bodies, failures.
+
+#include "coro_test.h"
+#include "fake_session.h"
+#include "recording_server.h"
+
+#include "helpers/http_helper.h"
+
+#include <QTcpServer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TestHttpHelper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(m_server.port() != 0); }
+    void init()
+    {
+        m_server.requests.clear();
+        m_server.answer(200, R"({"message":"ok"})");
+        m_session.user = SignedInUser{QStringLiteral("uid-123"), QStringLiteral("ana@example.com")};
+    }
+
+    void identityHeader_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QByteArray>("authorization"); // empty: no header at all
+        QTest::newRow("get, signed in: the bare token") << "get" << true << QByteArray("token-abc");
+        QTest::newRow("get, nobody signed in: no token") << "get" << false << QByteArray();
+        QTest::newRow("get with an empty header map: no identity") << "get-empty" << true << QByteArray();
+        QTest::newRow("post, signed in") << "post" << true << QByteArray("token-abc");
+        QTest::newRow("post, nobody signed in: null") << "post" << false << QByteArray("null");
+        QTest::newRow("put, nobody signed in: null") << "put" << false << QByteArray("null");
+        QTest::newRow("put with its own headers: exactly those") << "put-headers" << true << QByteArray();
+        QTest::newRow("delete, signed in") << "delete" << true << QByteArray("token-abc");
+        QTest::newRow("delete, nobody signed in: null") << "delete" << false << QByteArray("null");
+    }
+    void identityHeader()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, signedIn);
+        QFETCH(QByteArray, authorization);
+        if (!signedIn)
+            m_session.user.reset();
+        const QString url = m_server.baseUrl() + QStringLiteral("/things");
+        Json body = Json::object();
+        body["a"] = 1;
+        QCoro::Task<std::optional<ResponseAPI>> task = [&]() -> QCoro::Task<std::optional<ResponseAPI>> {
+            if (operation == "get")
+                return HttpHelper::get(url);
+            if (operation == "get-empty")
+                return HttpHelper::get(url, HttpHelper::Headers{});
+            if (operation == "post")
+                return HttpHelper::post(url, body);
+            if (operation == "put")
+                return HttpHelper::put(url, body);
+            if (operation == "put-headers")
+                return HttpHelper::put(url, body, HttpHelper::Headers{{QStringLiteral("X-Client"), QStringLiteral("7")}});
+            return HttpHelper::delete_(url, body);
+        }();
+        auto outcome = runTask(std::move(task));
+        QVERIFY2(outcome->error.empty(), outcome->error.c_str());
+        QCOMPARE(m_server.requests.size(), 1);
+        const RecordedRequest& sent = m_server.requests.first();
+        QCOMPARE(sent.hasHeader("Authorization"), !authorization.isEmpty());
+        QCOMPARE(sent.header("Authorization"), authorization);
+        if (operation == "put-headers")
+            QCOMPARE(sent.header("X-Client"), QByteArray("7"));
+        if (operation != "get" && operation != "get-empty")
+            QCOMPARE(sent.body, QByteArray(R"({"a":1})"));
+    }
+
+    void statuses_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("envelope");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("201") << 201 << true;
+        QTest::newRow("202 is not a success here") << 202 << false;
+        QTest::newRow("204") << 204 << false;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("500") << 500 << false;
+    }
+    void statuses()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, envelope);
+        m_server.answer(status, status == 204 ? QByteArray() : QByteArray(R"({"message":"done"})"));
+        auto outcome = runTask(HttpHelper::post(m_server.baseUrl() + QStringLiteral("/x")));
+        QVERIFY2(outcome->error.empty(), outcome->error.c_str());
+        QCOMPARE(outcome->value->has_value(), envelope);
+        if (envelope)
+            QCOMPARE((*outcome->value)->message.value_or(QString()), QStringLiteral("done"));
+    }
+
+    void malformedSuccessBodiesFail_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("plain text") << QByteArray("OK") << "body";
+        QTest::newRow("array") << QByteArray("[1,2]") << "body";
+        QTest::newRow("truncated") << QByteArray(R"({"knifes":[{"model":"A")") << "body";
+        QTest::newRow("list of the wrong type") << QByteArray(R"({"knifes":"many"})") << "knifes";
+        QTest::newRow("number where text") << QByteArray(R"({"message":5})") << "message";
+        QTest::newRow("date that is not a date") << QByteArray(R"({"knife":{"created":{"$date":"yesterday"}}})")
+                                                 << "$date";
+    }
+    void malformedSuccessBodiesFail()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, key);
+        m_server.answer(200, body);
+        auto outcome = runTask(HttpHelper::get(m_server.baseUrl() + QStringLiteral("/x")));
+        QVERIFY(outcome->done);
+        QVERIFY2(!outcome->error.empty(), "a malformed success body must fail the call");
+        QVERIFY2(QString::fromStdString(outcome->error).contains(key), outcome->error.c_str());
+    }
+
+    void transportFailuresGiveNothing()
+    {
+        // Nothing listens on a port just closed.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        auto refused = runTask(HttpHelper::get(QStringLiteral("http://127.0.0.1:%1/x").arg(port)));
+        QVERIFY(refused->error.empty());
+        QVERIFY(!refused->value->has_value());
+
+        m_server.script = [](const RecordedRequest&) { return ScriptedResponse{200, "{}", "application/json", true}; };
+        auto silent = runTask(HttpHelper::get(m_server.baseUrl() + QStringLiteral("/slow"), std::nullopt, 300ms));
+        QVERIFY(silent->done && silent->error.empty());
+        QVERIFY(!silent->value->has_value());
+    }
+
+private:
+    RecordingServer m_server;
+    FakeSession m_session;
+};
+
+QTEST_GUILESS_MAIN(TestHttpHelper)
+#include "test_http_helper.moc"
