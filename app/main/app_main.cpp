@@ -8,6 +8,7 @@
 #include "platform/firebase_core.h"
 #include "platform/platform_registry.h"
 #include "platform/window_sizing.h"
+#include "services/auth/firebase_auth_client.h"
 #include "utils/deployment_settings.h"
 
 #include <QApplication>
@@ -19,12 +20,26 @@ QCoro::Task<> configureDesktopWindow()
     co_await facility<WindowSizing>().setMinimumSize(QSize(600, 800));
 }
 
+namespace {
+// The remembered user comes back with the sign-in service; a store that cannot
+// be read only means nobody is remembered.
+QCoro::Task<> restoreSignedInUser()
+{
+    try {
+        co_await FirebaseAuthClient::instance().restore();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "The remembered sign-in could not be restored:" << e.what();
+    }
+}
+} // namespace
+
 QCoro::Task<> appMain(EngineViewController& engine)
 {
     QPointer<EngineViewController> guard(&engine);
     AppBinding::ensureInitialized(&engine);
     Localization::instance().initialize();
     co_await facility<FirebaseCore>().initializeApp(DeploymentSettings::current().firebase);
+    co_await restoreSignedInUser();
     DotEnv::load(QStringLiteral(".env"));
     AppBinding::deferFirstFrame();
     co_await configureDesktopWindow();

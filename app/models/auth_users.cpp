@@ -44,10 +44,9 @@ Json AuthUsers::toJson() const
 
 QString AuthUsers::toString() const
 {
-    return QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", uid: ") + json::debugText(uid)
-           + QStringLiteral(", email: ") + json::debugText(email) + QStringLiteral(", providerSignIn: ")
-           + json::debugText(providerSignIn) + QStringLiteral(", providerAll: ") + json::debugText(providerAll)
-           + QStringLiteral(", admin: ") + json::debugText(admin) + QStringLiteral(", created: ")
-           + json::debugText(created) + QStringLiteral(", updated: ") + json::debugText(updated)
-           + QLatin1Char('}');
+    return QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", uid: ") + json::debugText(uid) +
+           QStringLiteral(", email: ") + json::debugText(email) + QStringLiteral(", providerSignIn: ") +
+           json::debugText(providerSignIn) + QStringLiteral(", providerAll: ") + json::debugText(providerAll) +
+           QStringLiteral(", admin: ") + json::debugText(admin) + QStringLiteral(", created: ") +
+           json::debugText(created) + QStringLiteral(", updated: ") + json::debugText(updated) + QLatin1Char('}');
 }

@@ -28,8 +28,8 @@ Json Classification::toMap() const
 
 QString Classification::toString() const
 {
-    return QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", name: ") + json::debugText(name)
-           + QStringLiteral(", acronym: ") + json::debugText(acronym) + QStringLiteral(", description: ")
-           + json::debugText(description) + QStringLiteral(", created: ") + json::debugText(created)
-           + QStringLiteral(", updated: ") + json::debugText(updated) + QLatin1Char('}');
+    return QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", name: ") + json::debugText(name) +
+           QStringLiteral(", acronym: ") + json::debugText(acronym) + QStringLiteral(", description: ") +
+           json::debugText(description) + QStringLiteral(", created: ") + json::debugText(created) +
+           QStringLiteral(", updated: ") + json::debugText(updated) + QLatin1Char('}');
 }

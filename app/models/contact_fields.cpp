@@ -83,11 +83,11 @@ Json ContactFields::toMap() const
 
 QString ContactFields::toString() const
 {
-    QString text = QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", authUser: ")
-                   + json::debugText(authUser);
+    QString text =
+        QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", authUser: ") + json::debugText(authUser);
     for (const auto& [key, field] : dataKeys)
         text += QStringLiteral(", ") + QLatin1String(key) + QStringLiteral(": ") + json::debugText(this->*field);
-    text += QStringLiteral(", created: ") + json::debugText(created) + QStringLiteral(", updated: ")
-            + json::debugText(updated) + QLatin1Char('}');
+    text += QStringLiteral(", created: ") + json::debugText(created) + QStringLiteral(", updated: ") +
+            json::debugText(updated) + QLatin1Char('}');
     return text;
 }

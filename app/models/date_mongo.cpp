@@ -44,8 +44,8 @@ std::optional<QString> DateMongo::canonicalText(std::string_view text)
 {
     size_t pos = 0;
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, micros = 0;
-    if (!readDigits(text, pos, 4, year) || !accept(text, pos, '-') || !readDigits(text, pos, 2, month)
-        || !accept(text, pos, '-') || !readDigits(text, pos, 2, day))
+    if (!readDigits(text, pos, 4, year) || !accept(text, pos, '-') || !readDigits(text, pos, 2, month) ||
+        !accept(text, pos, '-') || !readDigits(text, pos, 2, day))
         return std::nullopt;
 
     bool zoned = false;

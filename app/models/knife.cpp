@@ -179,23 +179,22 @@ QString Knife::toString() const
         return QStringLiteral(", ") + QLatin1String(name) + QStringLiteral(": ") + value;
     };
     const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringLiteral("{id: ") + json::debugText(id) + field("authUser", json::debugText(authUser))
-           + field("supplier", json::debugText(supplier)) + field("classification", json::debugText(classification))
-           + field("model", json::debugText(model)) + field("knifeCode", json::debugText(knifeCode))
-           + field("steelType", json::debugText(steelType))
-           + field("constructionType", json::debugText(constructionType))
-           + field("totalLength", json::debugText(totalLength)) + field("bladeLength", json::debugText(bladeLength))
-           + field("bladeWidth", json::debugText(bladeWidth))
-           + field("spineThickness", json::debugText(spineThickness))
-           + field("handleMaterial", json::debugText(handleMaterial)) + field("sheath", json::debugText(sheath))
-           + field("knifeMakerName", json::debugText(knifeMakerName))
-           + field("purchaseDate", json::debugText(purchaseDate)) + field("notes", json::debugText(notes))
-           + field("purchaseValueBRL", json::debugText(purchaseValueBRL))
-           + field("usdExchangeRate", json::debugText(usdExchangeRate))
-           + field("purchaseValueUSD", json::debugText(purchaseValueUSD)) + field("status", json::debugText(status))
-           + field("sellingPrice", json::debugText(sellingPrice)) + field("photos", json::debugText(photos))
-           + field("isPublic", flag(isPublic)) + field("publicTitle", json::debugText(publicTitle))
-           + field("publicSlug", json::debugText(publicSlug)) + field("showPrice", flag(showPrice))
-           + field("highlighted", flag(highlighted)) + field("created", json::debugText(created))
-           + field("updated", json::debugText(updated)) + QLatin1Char('}');
+    return QStringLiteral("{id: ") + json::debugText(id) + field("authUser", json::debugText(authUser)) +
+           field("supplier", json::debugText(supplier)) + field("classification", json::debugText(classification)) +
+           field("model", json::debugText(model)) + field("knifeCode", json::debugText(knifeCode)) +
+           field("steelType", json::debugText(steelType)) +
+           field("constructionType", json::debugText(constructionType)) +
+           field("totalLength", json::debugText(totalLength)) + field("bladeLength", json::debugText(bladeLength)) +
+           field("bladeWidth", json::debugText(bladeWidth)) + field("spineThickness", json::debugText(spineThickness)) +
+           field("handleMaterial", json::debugText(handleMaterial)) + field("sheath", json::debugText(sheath)) +
+           field("knifeMakerName", json::debugText(knifeMakerName)) +
+           field("purchaseDate", json::debugText(purchaseDate)) + field("notes", json::debugText(notes)) +
+           field("purchaseValueBRL", json::debugText(purchaseValueBRL)) +
+           field("usdExchangeRate", json::debugText(usdExchangeRate)) +
+           field("purchaseValueUSD", json::debugText(purchaseValueUSD)) + field("status", json::debugText(status)) +
+           field("sellingPrice", json::debugText(sellingPrice)) + field("photos", json::debugText(photos)) +
+           field("isPublic", flag(isPublic)) + field("publicTitle", json::debugText(publicTitle)) +
+           field("publicSlug", json::debugText(publicSlug)) + field("showPrice", flag(showPrice)) +
+           field("highlighted", flag(highlighted)) + field("created", json::debugText(created)) +
+           field("updated", json::debugText(updated)) + QLatin1Char('}');
 }

@@ -20,7 +20,6 @@ Json ProviderData::toJson() const
 
 QString ProviderData::toString() const
 {
-    return QStringLiteral("{providerId: ") + json::debugText(providerId) + QStringLiteral(", email: ")
-           + json::debugText(email) + QStringLiteral(", photoUrl: ") + json::debugText(photoUrl)
-           + QLatin1Char('}');
+    return QStringLiteral("{providerId: ") + json::debugText(providerId) + QStringLiteral(", email: ") +
+           json::debugText(email) + QStringLiteral(", photoUrl: ") + json::debugText(photoUrl) + QLatin1Char('}');
 }

@@ -53,16 +53,15 @@ ResponseAPI ResponseAPI::fromBytes(std::string_view text)
 
 QString ResponseAPI::toString() const
 {
-    return QStringLiteral("{message: ") + json::debugText(message) + QStringLiteral(", authUser: ")
-           + json::debugText(authUser) + QStringLiteral(", authUsers: ") + json::debugText(authUsers)
-           + QStringLiteral(", providerSignIn: ") + json::debugText(providerSignIn) + QStringLiteral(", client: ")
-           + json::debugText(client) + QStringLiteral(", clients: ") + json::debugText(clients)
-           + QStringLiteral(", supplier: ") + json::debugText(supplier) + QStringLiteral(", suppliers: ")
-           + json::debugText(suppliers) + QStringLiteral(", knife: ") + json::debugText(knife)
-           + QStringLiteral(", knifes: ") + json::debugText(knifes) + QStringLiteral(", classification: ")
-           + json::debugText(classification) + QStringLiteral(", classifications: ")
-           + json::debugText(classifications) + QStringLiteral(", storeProfile: ") + json::debugText(storeProfile)
-           + QStringLiteral(", available: ") + json::debugText(available) + QStringLiteral(", slug: ")
-           + json::debugText(slug) + QStringLiteral(", catalogBaseUrl: ") + json::debugText(catalogBaseUrl)
-           + QLatin1Char('}');
+    return QStringLiteral("{message: ") + json::debugText(message) + QStringLiteral(", authUser: ") +
+           json::debugText(authUser) + QStringLiteral(", authUsers: ") + json::debugText(authUsers) +
+           QStringLiteral(", providerSignIn: ") + json::debugText(providerSignIn) + QStringLiteral(", client: ") +
+           json::debugText(client) + QStringLiteral(", clients: ") + json::debugText(clients) +
+           QStringLiteral(", supplier: ") + json::debugText(supplier) + QStringLiteral(", suppliers: ") +
+           json::debugText(suppliers) + QStringLiteral(", knife: ") + json::debugText(knife) +
+           QStringLiteral(", knifes: ") + json::debugText(knifes) + QStringLiteral(", classification: ") +
+           json::debugText(classification) + QStringLiteral(", classifications: ") + json::debugText(classifications) +
+           QStringLiteral(", storeProfile: ") + json::debugText(storeProfile) + QStringLiteral(", available: ") +
+           json::debugText(available) + QStringLiteral(", slug: ") + json::debugText(slug) +
+           QStringLiteral(", catalogBaseUrl: ") + json::debugText(catalogBaseUrl) + QLatin1Char('}');
 }

@@ -51,11 +51,11 @@ Json StoreProfile::toJson() const
 
 QString StoreProfile::toString() const
 {
-    QString text = QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", storeName: ")
-                   + json::debugText(storeName);
+    QString text =
+        QStringLiteral("{id: ") + json::debugText(id) + QStringLiteral(", storeName: ") + json::debugText(storeName);
     for (const auto& [key, field] : plainKeys)
         text += QStringLiteral(", ") + QLatin1String(key) + QStringLiteral(": ") + json::debugText(this->*field);
-    text += QStringLiteral(", isActive: ") + (isActive ? QStringLiteral("true") : QStringLiteral("false"))
-            + QLatin1Char('}');
+    text += QStringLiteral(", isActive: ") + (isActive ? QStringLiteral("true") : QStringLiteral("false")) +
+            QLatin1Char('}');
     return text;
 }

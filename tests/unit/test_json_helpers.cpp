@@ -39,7 +39,8 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("oid");
         QTest::addColumn<QString>("error");
-        QTest::newRow("text") << QByteArray(R"({"$oid":"66a1f0c2"})") << "66a1f0c2" << "";
+        QTest::newRow("text") << QByteArray(R"({"$oid":"66a1f0c2"})") << "66a1f0c2"
+                              << "";
         QTest::newRow("null identifier") << QByteArray(R"({"$oid":null})") << QString() << "";
         QTest::newRow("no identifier") << QByteArray("{}") << QString() << "";
         QTest::newRow("number") << QByteArray(R"({"$oid":12})") << QString() << "$oid";
@@ -141,13 +142,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("date") << "2024-03-05" << "05/03/2024";
-        QTest::newRow("date-time") << "2024-03-05T10:00:00Z" << "05/03/2024";
-        QTest::newRow("canonical text") << "2024-03-05 13:45:00.000Z" << "05/03/2024";
-        QTest::newRow("offset gives the UTC day") << "2024-03-05T23:30:00-03:00" << "06/03/2024";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("not a date") << "abc" << "";
-        QTest::newRow("Brazilian order") << "05/03/2024" << "";
+        QTest::newRow("date") << "2024-03-05"
+                              << "05/03/2024";
+        QTest::newRow("date-time") << "2024-03-05T10:00:00Z"
+                                   << "05/03/2024";
+        QTest::newRow("canonical text") << "2024-03-05 13:45:00.000Z"
+                                        << "05/03/2024";
+        QTest::newRow("offset gives the UTC day") << "2024-03-05T23:30:00-03:00"
+                                                  << "06/03/2024";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("not a date") << "abc"
+                                    << "";
+        QTest::newRow("Brazilian order") << "05/03/2024"
+                                         << "";
     }
 
     void formatarData()
@@ -162,14 +170,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("reais") << "1234.5" << "pt_BR" << "R$ 1.234,50";
-        QTest::newRow("dollars") << "1234.5" << "en_US" << "$1,234.50";
-        QTest::newRow("integer text") << "1500" << "en_US" << "$1,500.00";
-        QTest::newRow("millions rounded") << "1234567.891" << "pt_BR" << "R$ 1.234.567,89";
-        QTest::newRow("zero") << "0" << "pt_BR" << "R$ 0,00";
-        QTest::newRow("negative reais") << "-1234.5" << "pt_BR" << "-R$ 1.234,50";
-        QTest::newRow("negative dollars") << "-1234.5" << "en_US" << "-$1,234.50";
-        QTest::newRow("tiny negative is zero") << "-0.001" << "en_US" << "$0.00";
+        QTest::newRow("reais") << "1234.5"
+                               << "pt_BR"
+                               << "R$ 1.234,50";
+        QTest::newRow("dollars") << "1234.5"
+                                 << "en_US"
+                                 << "$1,234.50";
+        QTest::newRow("integer text") << "1500"
+                                      << "en_US"
+                                      << "$1,500.00";
+        QTest::newRow("millions rounded") << "1234567.891"
+                                          << "pt_BR"
+                                          << "R$ 1.234.567,89";
+        QTest::newRow("zero") << "0"
+                              << "pt_BR"
+                              << "R$ 0,00";
+        QTest::newRow("negative reais") << "-1234.5"
+                                        << "pt_BR"
+                                        << "-R$ 1.234,50";
+        QTest::newRow("negative dollars") << "-1234.5"
+                                          << "en_US"
+                                          << "-$1,234.50";
+        QTest::newRow("tiny negative is zero") << "-0.001"
+                                               << "en_US"
+                                               << "$0.00";
     }
 
     void formatRead()

@@ -55,18 +55,20 @@ QStringList keys(const Json& object)
 }
 
 const QByteArray user = R"({"_id":{"$oid":"u1"},"uid":"fb1","email":"a@b.com",)"
-    R"("provider_sign_in":["password","google.com"],)"
-    R"("provider_all":[{"provider_id":"password","email":"a@b.com","photo_url":null}],)"
-    R"("admin":false,"created":{"$date":"2024-01-02T03:04:05Z"},"updated":null})";
+                        R"("provider_sign_in":["password","google.com"],)"
+                        R"("provider_all":[{"provider_id":"password","email":"a@b.com","photo_url":null}],)"
+                        R"("admin":false,"created":{"$date":"2024-01-02T03:04:05Z"},"updated":null})";
 
-const QByteArray supplier = R"({"_id":{"$oid":"s1"},"auth_user":{"_id":{"$oid":"u1"}},)"
+const QByteArray supplier =
+    R"({"_id":{"$oid":"s1"},"auth_user":{"_id":{"$oid":"u1"}},)"
     R"("firstName":"Ana","lastName":"Lima","documentType":"CPF","documentNumber":"123.456.789-01",)"
     R"("stateRegistration":null,"email":"ana@x.com","website":null,"facebook":null,"instagram":"@ana",)"
     R"("phone":null,"mobile":"(11) 98765-4321","street":"Rua A","number":"10","complement":null,)"
     R"("neighborhood":"Centro","city":"Franca","state":"SP","postalCode":"14400-000","country":"Brasil",)"
     R"("photo":"img.host/s1.jpg","notes":null,"created":{"$date":"2024-05-01T13:45:00Z"}})";
 
-const QByteArray knife = R"({"_id":{"$oid":"k1"},)"
+const QByteArray knife =
+    R"({"_id":{"$oid":"k1"},)"
     R"("auth_user":{"_id":{"$oid":"u1"},"uid":"fb1"},)"
     R"("supplier":{"_id":{"$oid":"s1"},"firstName":"Ana"},)"
     R"("classification":{"_id":{"$oid":"c1"},"name":"Bowie","acronym":"BW"},)"
@@ -188,8 +190,8 @@ private slots:
         QTest::newRow("empty array") << QByteArray(R"({"photos":[]})") << true << QStringList();
         QTest::newRow("absent") << QByteArray("{}") << false << QStringList();
         QTest::newRow("null") << QByteArray(R"({"photos":null})") << false << QStringList();
-        QTest::newRow("elements in text form") << QByteArray(R"({"photos":["a.jpg",2]})") << true
-                                               << QStringList({"a.jpg", "2"});
+        QTest::newRow("elements in text form")
+            << QByteArray(R"({"photos":["a.jpg",2]})") << true << QStringList({"a.jpg", "2"});
     }
 
     void knifePhotos()
@@ -236,32 +238,35 @@ private slots:
     void knifeBodies()
     {
         const Knife k = Knife::fromJson(parse(knife));
-        const QString data = QString::fromUtf8(R"("supplier":"s1","classification":"c1","model":"Bowie 8","knifeCode":"BW-01",)"
-                             R"("steelType":"1095","constructionType":"full tang","totalLength":"33 cm",)"
-                             R"("bladeLength":"20 cm","bladeWidth":"4 cm","spineThickness":"6 mm",)"
-                             R"("handleMaterial":"ipê","sheath":"couro","knifeMakerName":"Zé",)"
-                             R"("purchaseDate":"2024-03-05","notes":"linha 1\nlinha 2","purchaseValueBRL":1500.0,)"
-                             R"("usdExchangeRate":5.25,"purchaseValueUSD":285.71,"status":"inStock",)"
-                             R"("sellingPrice":2100.5,"photos":["img.host/1.jpg","img.host/2.jpg"],)"
-                             R"("isPublic":true,"publicTitle":"Bowie","publicDescription":"Forjada",)"
-                             R"("publicSlug":"bw-01","showPrice":true,"highlighted":false)");
+        const QString data =
+            QString::fromUtf8(R"("supplier":"s1","classification":"c1","model":"Bowie 8","knifeCode":"BW-01",)"
+                              R"("steelType":"1095","constructionType":"full tang","totalLength":"33 cm",)"
+                              R"("bladeLength":"20 cm","bladeWidth":"4 cm","spineThickness":"6 mm",)"
+                              R"("handleMaterial":"ipê","sheath":"couro","knifeMakerName":"Zé",)"
+                              R"("purchaseDate":"2024-03-05","notes":"linha 1\nlinha 2","purchaseValueBRL":1500.0,)"
+                              R"("usdExchangeRate":5.25,"purchaseValueUSD":285.71,"status":"inStock",)"
+                              R"("sellingPrice":2100.5,"photos":["img.host/1.jpg","img.host/2.jpg"],)"
+                              R"("isPublic":true,"publicTitle":"Bowie","publicDescription":"Forjada",)"
+                              R"("publicSlug":"bw-01","showPrice":true,"highlighted":false)");
         QCOMPARE(text(k.postBody()), QLatin1Char('{') + data + QLatin1Char('}'));
         QCOMPARE(text(k.putBody()), QString::fromUtf8(R"({"id":"k1",)") + data + QLatin1Char('}'));
         QCOMPARE(text(k.deleteBody()), QString::fromUtf8(R"({"id":"k1"})"));
         QCOMPARE(text(k.publicationBody()),
-                 QString::fromUtf8(R"({"isPublic":true,"publicTitle":"Bowie","publicDescription":"Forjada","publicSlug":"bw-01",)"
-                 R"("showPrice":true,"highlighted":false})"));
+                 QString::fromUtf8(
+                     R"({"isPublic":true,"publicTitle":"Bowie","publicDescription":"Forjada","publicSlug":"bw-01",)"
+                     R"("showPrice":true,"highlighted":false})"));
     }
 
     void emptyKnifeBodies()
     {
-        const QString data = QString::fromUtf8(R"("supplier":null,"classification":null,"model":null,"knifeCode":null,)"
-                             R"("steelType":null,"constructionType":null,"totalLength":null,"bladeLength":null,)"
-                             R"("bladeWidth":null,"spineThickness":null,"handleMaterial":null,"sheath":null,)"
-                             R"("knifeMakerName":null,"purchaseDate":null,"notes":null,"purchaseValueBRL":null,)"
-                             R"("usdExchangeRate":null,"purchaseValueUSD":null,"status":null,"sellingPrice":null,)"
-                             R"("photos":null,"isPublic":false,"publicTitle":null,"publicDescription":null,)"
-                             R"("publicSlug":null,"showPrice":false,"highlighted":false)");
+        const QString data =
+            QString::fromUtf8(R"("supplier":null,"classification":null,"model":null,"knifeCode":null,)"
+                              R"("steelType":null,"constructionType":null,"totalLength":null,"bladeLength":null,)"
+                              R"("bladeWidth":null,"spineThickness":null,"handleMaterial":null,"sheath":null,)"
+                              R"("knifeMakerName":null,"purchaseDate":null,"notes":null,"purchaseValueBRL":null,)"
+                              R"("usdExchangeRate":null,"purchaseValueUSD":null,"status":null,"sellingPrice":null,)"
+                              R"("photos":null,"isPublic":false,"publicTitle":null,"publicDescription":null,)"
+                              R"("publicSlug":null,"showPrice":false,"highlighted":false)");
         const Knife k;
         QCOMPARE(text(k.postBody()), QLatin1Char('{') + data + QLatin1Char('}'));
         QCOMPARE(text(k.putBody()), QString::fromUtf8(R"({"id":null,)") + data + QLatin1Char('}'));
@@ -271,17 +276,44 @@ private slots:
     {
         const Knife k = Knife::fromJson(parse(knife));
         const Json map = k.toJson();
-        QCOMPARE(keys(map),
-                 QStringList({"id", "authUser", "supplier", "classification", "model", "knifeCode", "steelType",
-                              "constructionType", "totalLength", "bladeLength", "bladeWidth", "spineThickness",
-                              "handleMaterial", "sheath", "knifeMakerName", "purchaseDate", "purchaseValueBRL",
-                              "usdExchangeRate", "purchaseValueUSD", "status", "sellingPrice", "notes", "photos",
-                              "isPublic", "publicTitle", "publicDescription", "publicSlug", "showPrice",
-                              "highlighted", "viewsCount", "publishedAt", "created", "updated"}));
+        QCOMPARE(keys(map), QStringList({"id",
+                                         "authUser",
+                                         "supplier",
+                                         "classification",
+                                         "model",
+                                         "knifeCode",
+                                         "steelType",
+                                         "constructionType",
+                                         "totalLength",
+                                         "bladeLength",
+                                         "bladeWidth",
+                                         "spineThickness",
+                                         "handleMaterial",
+                                         "sheath",
+                                         "knifeMakerName",
+                                         "purchaseDate",
+                                         "purchaseValueBRL",
+                                         "usdExchangeRate",
+                                         "purchaseValueUSD",
+                                         "status",
+                                         "sellingPrice",
+                                         "notes",
+                                         "photos",
+                                         "isPublic",
+                                         "publicTitle",
+                                         "publicDescription",
+                                         "publicSlug",
+                                         "showPrice",
+                                         "highlighted",
+                                         "viewsCount",
+                                         "publishedAt",
+                                         "created",
+                                         "updated"}));
         QCOMPARE(text(map["authUser"]), text(k.authUser->toJson()));
         QCOMPARE(text(map["supplier"]), text(k.supplier->toMap()));
         QCOMPARE(text(map["classification"]),
-                 QString::fromUtf8(R"({"_id":"c1","name":"Bowie","acronym":"BW","description":null,"created":null,"updated":null})"));
+                 QString::fromUtf8(
+                     R"({"_id":"c1","name":"Bowie","acronym":"BW","description":null,"created":null,"updated":null})"));
         QCOMPARE(text(map["viewsCount"]), u"7"_qs);
         QCOMPARE(text(map["created"]), QString::fromUtf8(R"("2024-05-01 13:45:00.000Z")"));
 
@@ -319,8 +351,9 @@ private slots:
         const Classification c = Classification::fromJson(
             parse(R"({"_id":{"$oid":"c1"},"name":"Bowie","acronym":"BW","description":"bowie",)"
                   R"("created":{"$date":"2024-05-01T13:45:00Z"},"updated":null})"));
-        QCOMPARE(text(c.toMap()), QString::fromUtf8(R"({"_id":"c1","name":"Bowie","acronym":"BW","description":"bowie",)"
-                                  R"("created":"2024-05-01 13:45:00.000Z","updated":null})"));
+        QCOMPARE(text(c.toMap()),
+                 QString::fromUtf8(R"({"_id":"c1","name":"Bowie","acronym":"BW","description":"bowie",)"
+                                   R"("created":"2024-05-01 13:45:00.000Z","updated":null})"));
         QCOMPARE(c.toString(), u"{id: c1, name: Bowie, acronym: BW, description: bowie, "
                                "created: 2024-05-01 13:45:00.000Z, updated: null}"_qs);
         QCOMPARE(errorKey([] { Classification::fromJson(parse(R"({"acronym":1})")); }), u"acronym"_qs);
@@ -353,8 +386,8 @@ private slots:
     void contactBodies()
     {
         const Client c = Client::fromJson(parse(supplier));
-        const QString data =
-            QString::fromUtf8(R"("firstName":"Ana","lastName":"Lima","documentType":"CPF","documentNumber":"123.456.789-01",)"
+        const QString data = QString::fromUtf8(
+            R"("firstName":"Ana","lastName":"Lima","documentType":"CPF","documentNumber":"123.456.789-01",)"
             R"("stateRegistration":null,"email":"ana@x.com","website":null,"facebook":null,"instagram":"@ana",)"
             R"("phone":null,"mobile":"(11) 98765-4321","street":"Rua A","number":"10","complement":null,)"
             R"("neighborhood":"Centro","city":"Franca","state":"SP","postalCode":"14400-000","country":"Brasil",)"
@@ -373,10 +406,31 @@ private slots:
     {
         const Supplier s = Supplier::fromJson(parse(supplier));
         const Json map = s.toMap();
-        QCOMPARE(keys(map), QStringList({"id", "authUser", "firstName", "lastName", "documentType", "documentNumber",
-                                         "stateRegistration", "email", "website", "facebook", "instagram", "phone",
-                                         "mobile", "street", "number", "complement", "neighborhood", "city", "state",
-                                         "postalCode", "country", "photo", "notes", "created", "updated"}));
+        QCOMPARE(keys(map), QStringList({"id",
+                                         "authUser",
+                                         "firstName",
+                                         "lastName",
+                                         "documentType",
+                                         "documentNumber",
+                                         "stateRegistration",
+                                         "email",
+                                         "website",
+                                         "facebook",
+                                         "instagram",
+                                         "phone",
+                                         "mobile",
+                                         "street",
+                                         "number",
+                                         "complement",
+                                         "neighborhood",
+                                         "city",
+                                         "state",
+                                         "postalCode",
+                                         "country",
+                                         "photo",
+                                         "notes",
+                                         "created",
+                                         "updated"}));
         QCOMPARE(text(map["authUser"]), text(s.authUser->toJson()));
         QCOMPARE(s.toString(),
                  u"{id: s1, authUser: {id: u1, uid: null, email: null, providerSignIn: null, providerAll: null, "
@@ -441,14 +495,15 @@ private slots:
 
     void storeProfileWrites()
     {
-        const StoreProfile p = StoreProfile::fromJson(
-            parse(R"({"id":"p1","storeName":"Forja","slug":"forja","description":null,"logo":"img.host/l",)"
-                  R"("banner":null,"whatsapp":"5516999990000","instagram":"instagram.com/forja",)"
-                  R"("facebook":null,"website":null,"city":"Franca","state":"SP","country":"Brasil","isActive":true})"));
+        const StoreProfile p = StoreProfile::fromJson(parse(
+            R"({"id":"p1","storeName":"Forja","slug":"forja","description":null,"logo":"img.host/l",)"
+            R"("banner":null,"whatsapp":"5516999990000","instagram":"instagram.com/forja",)"
+            R"("facebook":null,"website":null,"city":"Franca","state":"SP","country":"Brasil","isActive":true})"));
         QCOMPARE(text(p.toJson()),
-                 QString::fromUtf8(R"({"storeName":"Forja","slug":"forja","description":null,"logo":"img.host/l","banner":null,)"
-                 R"("whatsapp":"5516999990000","instagram":"instagram.com/forja","facebook":null,"website":null,)"
-                 R"("city":"Franca","state":"SP","country":"Brasil","isActive":true})"));
+                 QString::fromUtf8(
+                     R"({"storeName":"Forja","slug":"forja","description":null,"logo":"img.host/l","banner":null,)"
+                     R"("whatsapp":"5516999990000","instagram":"instagram.com/forja","facebook":null,"website":null,)"
+                     R"("city":"Franca","state":"SP","country":"Brasil","isActive":true})"));
     }
 
     void storeProfileMalformed_data()
@@ -497,8 +552,8 @@ private slots:
             QCOMPARE(r.knifes->at(1)->toString(), Knife::fromJson(parse(knife)).toString());
             QCOMPARE(r.message, u"ok"_qs);
         }
-        const QByteArray all = R"({"auth_users":[)" + user + R"(],"clients":[)" + supplier + R"(],"suppliers":[)"
-                               + supplier + R"(,{}],"classifications":[{"name":"A"}],"knife":)" + knife + "}";
+        const QByteArray all = R"({"auth_users":[)" + user + R"(],"clients":[)" + supplier + R"(],"suppliers":[)" +
+                               supplier + R"(,{}],"classifications":[{"name":"A"}],"knife":)" + knife + "}";
         const QList<ResponseAPI> both = decodeBoth(all);
         QCOMPARE(both[1].toString(), both[0].toString());
         QCOMPARE(both[1].suppliers->size(), 2);
@@ -521,8 +576,8 @@ private slots:
         QTest::newRow("snake case alone") << QByteArray(R"({"store_profile":{"storeName":"B"}})") << "B";
         QTest::newRow("camel case wins")
             << QByteArray(R"({"storeProfile":{"storeName":"A"},"store_profile":{"storeName":"B"}})") << "A";
-        QTest::newRow("null falls back")
-            << QByteArray(R"({"storeProfile":null,"store_profile":{"storeName":"B"}})") << "B";
+        QTest::newRow("null falls back") << QByteArray(R"({"storeProfile":null,"store_profile":{"storeName":"B"}})")
+                                         << "B";
     }
 
     void envelopeStoreProfile()
@@ -540,8 +595,7 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("url");
         QTest::newRow("camel case") << QByteArray(R"({"catalogBaseUrl":"cat.example/a"})") << "cat.example/a";
-        QTest::newRow("snake case alone") << QByteArray(R"({"catalog_base_url":"cat.example/b"})")
-                                          << "cat.example/b";
+        QTest::newRow("snake case alone") << QByteArray(R"({"catalog_base_url":"cat.example/b"})") << "cat.example/b";
         QTest::newRow("camel case wins") << QByteArray(R"({"catalogBaseUrl":"cat.example/a","catalog_base_url":"x"})")
                                          << "cat.example/a";
     }

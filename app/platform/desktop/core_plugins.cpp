@@ -1,13 +1,14 @@
 #include "platform/desktop/core_plugins.h"
 
+#include "platform/desktop/desktop_google_sign_in.h"
+#include "platform/desktop/keychain_credential_store.h"
+
 #include "helpers/completion.h"
 #include "platform/apple_sign_in.h"
 #include "platform/clipboard.h"
 #include "platform/connectivity.h"
-#include "platform/credential_store.h"
 #include "platform/file_opener.h"
 #include "platform/firebase_core.h"
-#include "platform/google_sign_in.h"
 #include "platform/paths.h"
 #include "platform/platform_locale.h"
 #include "platform/preferences_store.h"
@@ -20,10 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -65,55 +63,6 @@ public:
     }
 };
 
-class FileCredentialStore final : public CredentialStore
-{
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        const QJsonObject all = load();
-        if (!all.contains(key))
-            co_return std::nullopt;
-        co_return all.value(key).toString();
-    }
-    QCoro::Task<bool> write(QString key, QString secret) override
-    {
-        QJsonObject all = load();
-        all.insert(key, secret);
-        co_return save(all);
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        QJsonObject all = load();
-        all.remove(key);
-        save(all);
-        co_return;
-    }
-
-private:
-    static QString filePath()
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/credentials.json");
-    }
-    static QJsonObject load()
-    {
-        QFile file(filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-    static bool save(const QJsonObject& all)
-    {
-        QDir().mkpath(QFileInfo(filePath()).absolutePath());
-        QSaveFile file(filePath());
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        // Readable by the user alone, before anything secret is written.
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
-        return file.commit();
-    }
-};
-
 class DesktopFirebaseCore final : public FirebaseCore
 {
 public:
@@ -134,17 +83,6 @@ class SystemLocale final : public PlatformLocale
 {
 public:
     QString systemLocale() const override { return QLocale::system().name(); }
-};
-
-// Google's desktop flow arrives with the sign-in service; until then it reports itself unavailable.
-class PendingGoogleSignIn final : public GoogleSignIn
-{
-public:
-    QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList scopes) override
-    {
-        co_return co_await GoogleSignIn::unavailable().signIn(std::move(scopes));
-    }
-    QCoro::Task<> disconnect() override { co_return; }
 };
 
 class DesktopFileOpener final : public FileOpener
@@ -225,10 +163,10 @@ template <class Interface, class Impl> void provide(PluginRegistrar& registrar)
 } // namespace
 
 void registerConnectivityPlugin(PluginRegistrar& r) { provide<Connectivity, SocketConnectivity>(r); }
-void registerFirebaseAuthPlugin(PluginRegistrar& r) { provide<CredentialStore, FileCredentialStore>(r); }
+void registerFirebaseAuthPlugin(PluginRegistrar& r) { registerKeychainCredentialStore(r); }
 void registerFirebaseCorePlugin(PluginRegistrar& r) { provide<FirebaseCore, DesktopFirebaseCore>(r); }
 void registerLocalizationPlugin(PluginRegistrar& r) { provide<PlatformLocale, SystemLocale>(r); }
-void registerGoogleSignInPlugin(PluginRegistrar& r) { provide<GoogleSignIn, PendingGoogleSignIn>(r); }
+void registerGoogleSignInPlugin(PluginRegistrar& r) { registerDesktopGoogleSignIn(r); }
 void registerFileOpenerPlugin(PluginRegistrar& r) { provide<FileOpener, DesktopFileOpener>(r); }
 void registerPreferencesPlugin(PluginRegistrar& r) { provide<PreferencesStore, SettingsPreferences>(r); }
 void registerAppleSignInPlugin(PluginRegistrar& r) { provide<AppleSignIn, NoAppleSignIn>(r); }
