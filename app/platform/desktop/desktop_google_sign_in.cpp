@@ -208,7 +208,9 @@ QCoro::Task<std::optional<GoogleAccount>> DesktopGoogleSignIn::signIn(QStringLis
     flow.grant();
 
     QPointer<DesktopGoogleSignIn> self(this);
-    if (!co_await facility<UrlLauncher>().launch(browserUrl))
+    // Awaited into a variable: GCC 12 mishandles co_await inside an if condition.
+    const bool opened = co_await facility<UrlLauncher>().launch(browserUrl);
+    if (!opened)
         throw PlatformError(kSignInFailed, QStringLiteral("Could not open the browser for Google sign-in"));
 
     const FlowResult result = std::any_cast<FlowResult>(co_await done.wait());

@@ -55,12 +55,12 @@ Authentication& Authentication::instance()
 
 FirebaseAuthClient& Authentication::auth() const
 {
-    return FirebaseAuthClient::instance();
+    return m_client ? *m_client : FirebaseAuthClient::instance();
 }
 
 bool Authentication::hasCurrentUser() const
 {
-    return SignInSession::current().currentUser().has_value();
+    return auth().currentUser().has_value();
 }
 
 void Authentication::customSnackBar(const QWidget* context, const QString& text)
@@ -175,7 +175,8 @@ QCoro::Task<std::optional<QList<FirebaseAuthClient::ProviderInfo>>> Authenticati
 
 QCoro::Task<std::optional<SignedInUser>> Authentication::signInWithGoogle(QPointer<Page> context)
 {
-    if (!co_await facility<Connectivity>().isOnline()) {
+    const bool online = co_await facility<Connectivity>().isOnline();
+    if (!online) {
         snackbar(context, QStringLiteral("Sem conexão com a internet"));
         co_return std::nullopt;
     }
@@ -227,7 +228,8 @@ QCoro::Task<> Authentication::signOut(QPointer<Page> context)
 
 QCoro::Task<std::optional<SignedInUser>> Authentication::linkInWithGoogle(QPointer<Page> context)
 {
-    if (!co_await facility<Connectivity>().isOnline()) {
+    const bool online = co_await facility<Connectivity>().isOnline();
+    if (!online) {
         snackbar(context, QStringLiteral("Sem conexão com a internet"));
         co_return std::nullopt;
     }
@@ -320,7 +322,8 @@ QCoro::Task<bool> Authentication::reauthenticateEmail(QString email, QString pas
 
 QCoro::Task<bool> Authentication::changeEmail(QString email, QString newEmail, QString password)
 {
-    if (!co_await reauthenticateEmail(email, password)) {
+    const bool confirmed = co_await reauthenticateEmail(email, password);
+    if (!confirmed) {
         ProgressOverlay::toast(QStringLiteral("Erro na senha"));
         co_return false;
     }
@@ -335,7 +338,8 @@ QCoro::Task<bool> Authentication::changeEmail(QString email, QString newEmail, Q
 
 QCoro::Task<bool> Authentication::changePassword(QString email, QString currentPassword, QString newPassword)
 {
-    if (!co_await reauthenticateEmail(email, currentPassword)) {
+    const bool confirmed = co_await reauthenticateEmail(email, currentPassword);
+    if (!confirmed) {
         ProgressOverlay::toast(QStringLiteral("Erro na senha"));
         co_return false;
     }

@@ -23,8 +23,10 @@ class Authentication : public QObject
 public:
     static Authentication& instance();
 
-    // The shared sign-in instance.
+    // The shared sign-in instance (or the one given to useClient).
     FirebaseAuthClient& auth() const;
+    // Talks to another sign-in client from now on; nullptr goes back to the shared instance.
+    void useClient(FirebaseAuthClient* client) { m_client = client; }
 
     QCoro::Task<> checkUser(QPointer<Page> context, bool fromSplash);
     QCoro::Task<bool> signInWithEmail(QPointer<Page> context, QString email, QString password);
@@ -51,4 +53,7 @@ public:
 
     // The language of the e-mails the sign-in service sends.
     static QString emailLanguage() { return QStringLiteral("pt-BR"); }
+
+private:
+    QPointer<FirebaseAuthClient> m_client;
 };
