@@ -21,6 +21,13 @@ QWidget* pendingBody(const QString& title)
     f.setWeight(QFont::Medium);
     heading->setFont(f);
     layout->addWidget(heading);
+    auto* note = new QLabel(QStringLiteral("Esta tela ainda não está disponível nesta versão.\n"
+                                           "This screen is not available in this version yet."),
+                            body);
+    note->setObjectName(QStringLiteral("pendingNote"));
+    note->setAlignment(Qt::AlignHCenter);
+    note->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px; padding-top: 12px;"));
+    layout->addWidget(note);
     layout->addStretch();
     return body;
 }
