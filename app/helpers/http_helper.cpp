@@ -50,15 +50,12 @@ QNetworkRequest buildRequest(const QString& url, const std::optional<HttpHelper:
 
 ResponseAPI decodeEnvelope(const QByteArray& body)
 {
-    Json parsed;
     try {
-        parsed = Json::parse(body.constData(), body.constData() + body.size());
+        // One pass over the text: long lists are decoded while they are parsed.
+        return ResponseAPI::fromBytes(std::string_view(body.constData(), static_cast<size_t>(body.size())));
     } catch (const Json::parse_error&) {
         throw JsonFormatError("body", "a JSON object", "text that is not JSON");
     }
-    if (!parsed.is_object())
-        throw JsonFormatError("body", "a JSON object", json::typeName(parsed));
-    return ResponseAPI::fromJson(parsed);
 }
 
 QCoro::Task<std::optional<ResponseAPI>> send(Method method, QString url, std::optional<Json> data,
