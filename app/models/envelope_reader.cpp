@@ -58,6 +58,8 @@ ResponseAPI EnvelopeReader::read(std::string_view text)
 {
     EnvelopeReader reader;
     Json::sax_parse(text.begin(), text.end(), &reader);
+    if (reader.m_fault)
+        std::rethrow_exception(reader.m_fault);
     ResponseAPI result = ResponseAPI::fromJson(reader.m_envelope);
     for (const auto& entry : listKeys)
         entry.take(result, reader.m_lists);
@@ -93,10 +95,18 @@ Json* EnvelopeReader::place(Json&& value)
 
 void EnvelopeReader::finishElement()
 {
-    if (m_list && m_open.empty()) {
-        m_list->append(m_lists, m_element, m_list->name);
-        m_element = Json();
+    if (!m_list || !m_open.empty())
+        return;
+    // A fault is raised only once the whole text has parsed, so that text which
+    // is not JSON at all is reported as such, as with a parsed tree.
+    if (!m_fault) {
+        try {
+            m_list->append(m_lists, m_element, m_list->name);
+        } catch (const JsonFormatError&) {
+            m_fault = std::current_exception();
+        }
     }
+    m_element = Json();
 }
 
 bool EnvelopeReader::null()

@@ -3,6 +3,7 @@
 #include "models/json_support.h"
 #include "models/response_api.h"
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@
 // reaches them, so a list of thousands of records never exists as one JSON
 // tree; every other member is collected and read by ResponseAPI::fromJson.
 // Each element goes through its record's fromJson, so the result and the
-// errors are those of ResponseAPI::fromJson(Json::parse(text)).
+// errors are those of ResponseAPI::fromJson(Json::parse(text)); only when a
+// body has several faults may a different one of them be named.
 // A SAX handler for nlohmann's parser (it calls the members below).
 class EnvelopeReader
 {
@@ -62,4 +64,5 @@ private:
     bool m_started = false;          // the root value has begun
     bool m_inEnvelope = false;       // inside the root object, at member level
     const ListKey* m_list = nullptr; // the list being streamed, if any
+    std::exception_ptr m_fault;      // the first fault in a list element
 };

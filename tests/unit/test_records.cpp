@@ -666,6 +666,7 @@ private slots:
         QTest::newRow("empty") << QByteArray("");
         QTest::newRow("cut short") << QByteArray(R"({"knifes":[{"model":"a"})");
         QTest::newRow("trailing text") << QByteArray("{} x");
+        QTest::newRow("bad record, then cut short") << QByteArray(R"({"knifes":[{"model":5},)");
     }
 
     void envelopeNotJson()
