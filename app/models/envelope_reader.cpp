@@ -74,9 +74,11 @@ Json* EnvelopeReader::place(Json&& value)
             container.push_back(std::move(value));
             return &container.back();
         }
-        Json& slot = container[m_key];
-        slot = std::move(value);
-        return &slot;
+        // Moves the key in; a repeated key keeps its place and takes the later value.
+        auto [it, added] = container.get_ref<Json::object_t&>().emplace(std::move(m_key), std::move(value));
+        if (!added)
+            it->second = std::move(value);
+        return &it->second;
     }
     if (m_list) {
         m_element = std::move(value);
