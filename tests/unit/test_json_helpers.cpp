@@ -1,5 +1,6 @@
 // Identifier and date wrappers, the date formatters and the money formatter.
 
+#include "json_error_key.h"
 #include "helpers/convert_date.h"
 #include "helpers/format_read.h"
 #include "helpers/formatar_data.h"
@@ -17,16 +18,6 @@ std::optional<QString> opt(const QString& value)
     return value.isNull() ? std::nullopt : std::optional(value);
 }
 
-// The key named by the JsonFormatError that `read` throws, or "" when it reads.
-template <class Read> QString errorKey(Read read)
-{
-    try {
-        read();
-    } catch (const JsonFormatError& e) {
-        return QString::fromStdString(e.key());
-    }
-    return QStringLiteral("");
-}
 } // namespace
 
 class TestJsonHelpers : public QObject

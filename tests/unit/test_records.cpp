@@ -1,6 +1,7 @@
 // Server records and the response envelope: reading, map forms, request bodies
 // (compared as exact text, so key order counts) and debugging texts.
 
+#include "json_error_key.h"
 #include "models/auth_users.h"
 #include "models/classification.h"
 #include "models/client.h"
@@ -29,16 +30,6 @@ QString text(const Json& json)
     return QString::fromStdString(json.dump());
 }
 
-// The key named by the JsonFormatError that `read` throws, or "" when it reads.
-template <class Read> QString errorKey(Read read)
-{
-    try {
-        read();
-    } catch (const JsonFormatError& e) {
-        return QString::fromStdString(e.key());
-    }
-    return QStringLiteral("");
-}
 
 // Both ways of decoding an envelope: from a parsed tree and straight from the text.
 QList<ResponseAPI> decodeBoth(const QByteArray& text)
