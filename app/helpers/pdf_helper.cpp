@@ -45,7 +45,9 @@ QFont sheetFont(qreal size, bool bold = false, bool italic = false)
     font.setPixelSize(qRound(size));
     font.setBold(bold);
     font.setItalic(italic);
-    font.setStyleStrategy(QFont::PreferOutline);
+    // Unshaped Latin text keeps "fi" as two glyphs, which readers copy and
+    // search as letters instead of a ligature character.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     return font;
 }
 
@@ -132,7 +134,7 @@ private:
     qreal title(QPointF at, qreal width)
     {
         const qreal inner = std::max<qreal>(1, width - 2 * kTitlePadding);
-        Block block = layoutText(m_painter, m_knife.model.value_or(QString()), sheetFont(PdfHelper::titleSize, true),
+        Block block = layoutText(m_painter, m_knife.model.value_or(QString()), sheetFont(PdfHelper::titleSize),
                                  inner, 3, Qt::AlignHCenter);
         if (m_draw) {
             m_painter.setPen(kTitleColor);
@@ -167,7 +169,7 @@ private:
     {
         const QString label = row.label + QStringLiteral(": ");
         const QFont labelFont = sheetFont(PdfHelper::textSize, true);
-        const qreal labelWidth = std::min(naturalWidth(m_painter, label, labelFont) + 1, width / 2);
+        const qreal labelWidth = std::min(naturalWidth(m_painter, label, labelFont) + 1, width * 0.7);
         Block labelBlock = layoutText(m_painter, label, labelFont, labelWidth, PdfHelper::maxValueLines);
 
         const QString shown = PdfHelper::formatText(row.value);
