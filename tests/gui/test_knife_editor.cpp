@@ -6,6 +6,7 @@
 #include "gui_test_app.h"
 #include "recording_server.h"
 
+#include "helpers/localization.h"
 #include "main/my_app.h"
 #include "models/auth_users.h"
 #include "models/classification.h"
@@ -462,6 +463,41 @@ private slots:
         QVERIFY(!editor->initError());
         QVERIFY(!banner->isVisible());
         QCOMPARE(combo(editor, "classificationChoice")->count(), 1);
+    }
+
+    // With KNIFE_SHOTS set to a folder: pictures of the editor, wide and narrow, in both languages.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("KNIFE_SHOTS not set");
+        for (const QString locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            for (const int width : {1280, 600}) {
+                m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+                auto knife = storedKnife();
+                knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png"),
+                                            m_server.baseUrl() + QStringLiteral("/photos/2.png")};
+                knife->status = QStringLiteral("sold");
+                knife->usdExchangeRate = 5.2;
+                knife->purchaseValueUSD = 237.4;
+                knife->notes = QStringLiteral("Cabo de ipê com guarda de latão.");
+                KnifeAddPage* editor = openEditor(knife);
+                m_app->resize(width, 900);
+                QTest::qWait(200);
+                const QString name = QStringLiteral("%1/editor-%2-%3").arg(folder, locale).arg(width);
+                m_app->grab().save(name + QStringLiteral("-top.png"));
+                auto* body = editor->findChild<QWidget*>(QStringLiteral("formBody"));
+                body->grab().save(name + QStringLiteral("-form.png"));
+                clickSave(editor); // nothing changed on the server side: it goes home
+                QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+                KnifeAddPage* empty = openEditor(nullptr);
+                clickSave(empty);
+                QTest::qWait(100);
+                m_app->grab().save(name + QStringLiteral("-new-checked.png"));
+            }
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "gui_test_app.h"
 #include "recording_server.h"
 
+#include "helpers/localization.h"
 #include "main/my_app.h"
 #include "models/auth_users.h"
 #include "models/classification.h"
@@ -250,6 +251,38 @@ private slots:
             QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info"}));
         }
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+    }
+
+    // With KNIFE_SHOTS set to a folder: pictures of the screen, wide and narrow, in both languages.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("KNIFE_SHOTS not set");
+        for (const QString locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            for (const int width : {1280, 600}) {
+                m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+                KnifeInfoPage* info = openInfo(fullKnife());
+                m_app->resize(width, 900);
+                QTest::qWait(300);
+                const QString name = QStringLiteral("%1/info-%2-%3").arg(folder, locale).arg(width);
+                m_app->grab().save(name + QStringLiteral(".png"));
+                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
+                QTest::qWait(50);
+                m_app->grab().save(name + QStringLiteral("-menu.png"));
+                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("deleteAction")), Qt::LeftButton);
+                QTest::qWait(300);
+                m_app->grab().save(name + QStringLiteral("-delete.png"));
+                ModalLayer::openOver(info).first()->close();
+                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("printButton")), Qt::LeftButton);
+                QTest::qWait(300);
+                m_app->grab().save(name + QStringLiteral("-print.png"));
+                ModalLayer::openOver(info).first()->close();
+                QTest::qWait(50);
+            }
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
     }
 
 private:

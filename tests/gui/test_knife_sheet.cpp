@@ -203,6 +203,7 @@ private slots:
         auto written = runTask(PdfHelper::generatePdf(knife, true));
         QVERIFY(written->value && written->value->has_value());
         QCOMPARE(m_server.requests.size(), 3);
+        keep(**written->value, QStringLiteral("sheet-photos.pdf"));
         const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), **written->value});
         // Two header lines, then one line per picture drawn: the failed download is left out.
         QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, 2);

@@ -39,6 +39,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -293,16 +294,22 @@ void KnifeAddPage::buildForm()
     m_valueBRL->setOnChanged([this](const QString&) { recomputeDollarValue(); });
     m_rate->setOnChanged([this](const QString&) { recomputeDollarValue(); });
 
-    for (LabeledField* field : {m_model, m_code, m_steel, m_construction, m_totalLength, m_bladeLength, m_bladeWidth,
-                                m_spine, m_handle, m_sheath, m_maker, m_date, m_valueBRL, m_rate, m_valueUSD,
-                                m_sellingPrice})
-        column->addWidget(field);
+    m_grid = new QGridLayout;
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setHorizontalSpacing(16);
+    m_grid->setVerticalSpacing(8);
+    column->addLayout(m_grid);
+    for (QWidget* field : std::initializer_list<QWidget*>{m_model, m_code, m_steel, m_construction, m_totalLength,
+                                                          m_bladeLength, m_bladeWidth, m_spine, m_handle, m_sheath,
+                                                          m_maker, m_date, m_valueBRL, m_rate, m_valueUSD,
+                                                          m_sellingPrice})
+        m_gridRows << field;
 
     m_statusChoice = new ChoiceField(i18n(QStringLiteral("status")), QStringLiteral("statusChoice"), m_body);
     connect(m_statusChoice->comboBox(), &QComboBox::activated, this, [this](int index) {
         m_status = m_statusChoice->comboBox()->itemData(index).toString();
     });
-    column->addWidget(m_statusChoice);
+    m_gridRows << m_statusChoice;
 
     m_classificationChoice =
         new ChoiceField(i18n(QStringLiteral("classification")), QStringLiteral("classificationChoice"), m_body);
@@ -316,7 +323,8 @@ void KnifeAddPage::buildForm()
             m_selectedClassification = m_classifications.at(index);
     });
     m_form->addCheck([this] { return m_classificationChoice->validate(); });
-    column->addWidget(m_classificationChoice);
+    m_gridRows << m_classificationChoice;
+    layoutRows(1);
 
     column->addWidget(buildPublication());
 
@@ -372,6 +380,7 @@ QWidget* KnifeAddPage::buildPhotos()
     m_photoTilesLayout->setSpacing(kTileGap);
     m_photoStrip->setWidget(m_photoTiles);
     row->addWidget(m_photoStrip, 1);
+    row->addStretch(); // keeps the add button at the left while no photo is held
     layout->addLayout(row);
 
     m_photosError = new QLabel(block);
@@ -772,6 +781,32 @@ void KnifeAddPage::refreshClassificationChoices()
 void KnifeAddPage::refreshLinkButtons()
 {
     m_linkButtons->setVisible(knifePublicUrl().has_value());
+}
+
+void KnifeAddPage::layoutRows(int columns)
+{
+    if (columns == m_gridColumns)
+        return;
+    m_gridColumns = columns;
+    for (QWidget* row : std::as_const(m_gridRows))
+        m_grid->removeWidget(row);
+    for (int i = 0; i < m_gridRows.size(); ++i)
+        m_grid->addWidget(m_gridRows.at(i), i / columns, i % columns, Qt::AlignTop);
+    for (int c = 0; c < 2; ++c)
+        m_grid->setColumnStretch(c, c < columns ? 1 : 0);
+}
+
+void KnifeAddPage::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    // Wide windows take the rows two by two; narrow ones one under the other.
+    layoutRows(std::min(width(), ResponsiveView::maxContentWidth) >= wideLayoutWidth ? 2 : 1);
+}
+
+void KnifeAddPage::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    followHistoryWithBackButton(this, m_appBar);
 }
 
 bool KnifeAddPage::isPublicationExpanded() const

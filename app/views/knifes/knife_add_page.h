@@ -21,6 +21,7 @@ class CustomTextFormField;
 class Form;
 class LabeledField;
 class QFrame;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -44,6 +45,8 @@ public:
     void retranslate() override;
 
     static constexpr int maxPhotos = 4;
+    // From this content width on, the rows of the form go two by two.
+    static constexpr int wideLayoutWidth = 760;
     // The status codes offered, in this order.
     static QStringList statusChoices();
 
@@ -69,8 +72,13 @@ public:
     static QDate firstPickableDate(const QDate& today);
     static QDate lastPickableDate(const QDate& today);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildForm();
+    void layoutRows(int columns);
     QWidget* buildPhotos();
     QWidget* buildPublication();
     CustomTextFormField* addTextRow(const char* key, const QString& objectName, FieldValidator validator,
@@ -180,4 +188,7 @@ private:
     QWidget* m_linkButtons = nullptr;
     CustomElevatedButton* m_save = nullptr;
     QHash<LabeledField*, const char*> m_labelKeys;
+    QGridLayout* m_grid = nullptr;
+    QList<QWidget*> m_gridRows;
+    int m_gridColumns = 0;
 };

@@ -1,6 +1,9 @@
 #include "views/knifes/knife_widgets.h"
 
+#include "router/navigator.h"
+#include "router/page.h"
 #include "utils/colors.h"
+#include "widgets/app_bar.h"
 #include "widgets/modal_layer.h"
 #include "widgets/show_modal_dialog.h"
 #include "widgets/theme.h"
@@ -24,6 +27,20 @@ QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message,
     const std::any result = co_await showModalBottomSheet(context, dialog);
     const bool* confirmed = std::any_cast<bool>(&result);
     co_return confirmed && *confirmed;
+}
+
+void followHistoryWithBackButton(Page* page, AppBar* bar)
+{
+    Navigator* navigator = page->navigator();
+    if (!navigator || page->property("followsHistory").toBool())
+        return;
+    page->setProperty("followsHistory", true);
+    const auto update = [page, bar] {
+        if (Navigator* current = page->navigator())
+            bar->setBackVisible(current->canPop() && current->top() == page);
+    };
+    QObject::connect(navigator, &Navigator::historyChanged, bar, update);
+    update();
 }
 
 // ---------------------------------------------------------------------------
@@ -99,12 +116,31 @@ void PictureView::paintEvent(QPaintEvent*)
 namespace {
 constexpr int kTrackWidth = 40;
 
+// The styled box loses the platform's arrow: draw one.
+class ArrowComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QComboBox::paintEvent(event);
+        QPainter painter(this);
+        painter.setFont(theme::iconFont(24));
+        painter.setPen(isEnabled() ? colors::darkColor : colors::greyColor);
+        painter.drawText(QRect(width() - 36, 0, 28, height()), Qt::AlignCenter,
+                         QString(QChar(knifeglyph::expandMore)));
+    }
+};
+
 QString comboStyle(bool error)
 {
     return QStringLiteral("QComboBox { border: 1.5px solid %1; border-radius: 4px; padding: 4px 12px;"
                           " background: white; color: black; }"
                           "QComboBox:focus { border: 2px solid %2; }"
-                          "QComboBox::drop-down { border: none; width: 28px; }"
+                          "QComboBox::drop-down { border: none; width: 36px; }"
+                          "QComboBox::down-arrow { image: none; }"
                           "QComboBox QAbstractItemView { background: white; color: black;"
                           " selection-background-color: rgba(140, 72, 93, 0.16); selection-color: black; }")
         .arg((error ? colors::redColor : colors::greyColor).name(),
@@ -171,7 +207,7 @@ ChoiceField::ChoiceField(const QString& label, const QString& objectName, QWidge
     m_label->setPalette(quiet);
     layout->addWidget(m_label);
 
-    m_combo = new QComboBox(this);
+    m_combo = new ArrowComboBox(this);
     m_combo->setObjectName(objectName);
     m_combo->setAccessibleName(label);
     m_combo->setFont(theme::font(18));

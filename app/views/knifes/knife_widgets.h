@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class AppBar;
+class Page;
 class QComboBox;
 class QLabel;
 
@@ -16,6 +18,10 @@ class QLabel;
 // The two-button confirmation sheet rising from the bottom; true when confirmed.
 QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message, QString confirmText,
                                QString cancelText);
+
+// Keeps the top bar's back button in step with the history: a page is shown
+// before the navigator has counted it, so the bar's own check comes too early.
+void followHistoryWithBackButton(Page* page, AppBar* bar);
 
 // A picture tile cropped to fill its square; a click opens it.
 class PhotoTile : public QAbstractButton
