@@ -134,8 +134,8 @@ private:
     qreal title(QPointF at, qreal width)
     {
         const qreal inner = std::max<qreal>(1, width - 2 * kTitlePadding);
-        Block block = layoutText(m_painter, m_knife.model.value_or(QString()), sheetFont(PdfHelper::titleSize),
-                                 inner, 3, Qt::AlignHCenter);
+        Block block = layoutText(m_painter, m_knife.model.value_or(QString()), sheetFont(PdfHelper::titleSize), inner,
+                                 3, Qt::AlignHCenter);
         if (m_draw) {
             m_painter.setPen(kTitleColor);
             block.layout->draw(&m_painter, at + QPointF(kTitlePadding, kTitlePadding));
@@ -235,8 +235,8 @@ QByteArray renderSheet(const Knife& knife, const QList<QImage>& pictures, bool w
         // One device unit per point, so sizes read as in the sheet's settings.
         writer.setResolution(72);
         const qreal m = PdfHelper::pageMargin;
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m),
-                                         QPageLayout::Point));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Point));
         writer.setTitle(knife.model.value_or(QString()));
         writer.setCreator(QStringLiteral("Vorak Brovantil"));
         QPainter painter;
@@ -273,8 +273,9 @@ QList<PdfHelper::Row> PdfHelper::rows(const Knife& knife, bool withoutPurchasePr
     // missing name is left out rather than printed as "null".
     QString supplierName = QStringLiteral("null null");
     if (supplier && (supplier->firstName || supplier->lastName)) {
-        supplierName = (supplier->firstName.value_or(QString()) + QLatin1Char(' ') + supplier->lastName.value_or(QString()))
-                           .trimmed();
+        supplierName =
+            (supplier->firstName.value_or(QString()) + QLatin1Char(' ') + supplier->lastName.value_or(QString()))
+                .trimmed();
     }
 
     QList<Row> list;

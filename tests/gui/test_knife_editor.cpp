@@ -176,9 +176,21 @@ private slots:
         QTest::addColumn<QString>("reais");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("dollars");
-        QTest::newRow("1.000,00 at 5,00") << "100000" << "500" << "R$ 1.000,00" << "$ 5,00" << "$ 200,00";
-        QTest::newRow("100,00 at 3,00") << "10000" << "300" << "R$ 100,00" << "$ 3,00" << "$ 33,33";
-        QTest::newRow("rate zero") << "100000" << "" << "R$ 1.000,00" << "$ 0,00" << "$ 0,00";
+        QTest::newRow("1.000,00 at 5,00") << "100000"
+                                          << "500"
+                                          << "R$ 1.000,00"
+                                          << "$ 5,00"
+                                          << "$ 200,00";
+        QTest::newRow("100,00 at 3,00") << "10000"
+                                        << "300"
+                                        << "R$ 100,00"
+                                        << "$ 3,00"
+                                        << "$ 33,33";
+        QTest::newRow("rate zero") << "100000"
+                                   << ""
+                                   << "R$ 1.000,00"
+                                   << "$ 0,00"
+                                   << "$ 0,00";
     }
     void dollarValueFollowsReaisAndRate()
     {
@@ -309,8 +321,10 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("sold") << "sold" << "Vendida";
-        QTest::newRow("reserved, outside the offered ones") << "reserved" << "Reservada";
+        QTest::newRow("sold") << "sold"
+                              << "Vendida";
+        QTest::newRow("reserved, outside the offered ones") << "reserved"
+                                                            << "Reservada";
     }
     void editingKeepsWhatTheKnifeHolds()
     {
@@ -369,7 +383,8 @@ private slots:
 
         if (created) {
             m_suppliers.chop(1);
-            m_suppliers += QStringLiteral(", {\"_id\": {\"$oid\": \"s9\"}, \"firstName\": \"Nova\", \"lastName\": \"Forja\"}]");
+            m_suppliers +=
+                QStringLiteral(", {\"_id\": {\"$oid\": \"s9\"}, \"firstName\": \"Nova\", \"lastName\": \"Forja\"}]");
             m_args->supplier = std::make_shared<Supplier>();
             m_args->supplier->id = QStringLiteral("s9");
             m_app->navigator()->pop(m_args);
@@ -407,8 +422,7 @@ private slots:
         QTRY_COMPARE(m_env->urls->launched, QList<QUrl>{QUrl(link)});
         editor->findChild<QPushButton*>(QStringLiteral("shareWhatsAppButton"))->click();
         QTRY_COMPARE(m_share->shared.size(), 1);
-        QCOMPARE(m_share->shared.first().first,
-                 QStringLiteral("Olá, tenho interesse na faca Faca X.\nLink: ") + link);
+        QCOMPARE(m_share->shared.first().first, QStringLiteral("Olá, tenho interesse na faca Faca X.\nLink: ") + link);
     }
 
     void aStoreWithoutSlugHasNoLinks()
@@ -612,10 +626,7 @@ private:
     {
         return editor->findChild<QComboBox*>(QString::fromLatin1(name));
     }
-    static QString title(QWidget* page)
-    {
-        return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text();
-    }
+    static QString title(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(); }
 
     RecordingServer m_server;
     FakeSession m_session;

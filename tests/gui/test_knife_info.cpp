@@ -334,10 +334,7 @@ private:
         return found;
     }
 
-    static QString title(QWidget* page)
-    {
-        return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text();
-    }
+    static QString title(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(); }
 
     RecordingServer m_server;
     FakeSession m_session;

@@ -207,8 +207,8 @@ private slots:
         const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), **written->value});
         // Two header lines, then one line per picture drawn: the failed download is left out.
         QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, 2);
-        QCOMPARE(run(QStringLiteral("pdfinfo"), {**written->value}).contains(QRegularExpression(
-                     QStringLiteral("Pages:\\s+1\\b"))),
+        QCOMPARE(run(QStringLiteral("pdfinfo"), {**written->value})
+                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))),
                  true);
     }
 
@@ -255,7 +255,8 @@ private slots:
         keep(**written->value, QStringLiteral("sheet-long.pdf"));
         const QString info = run(QStringLiteral("pdfinfo"), {**written->value});
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
-        QVERIFY(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)")) || info.contains(QStringLiteral("595 x 842")));
+        QVERIFY(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)")) ||
+                info.contains(QStringLiteral("595 x 842")));
         // Everything is still on the page, down to the last line.
         QVERIFY(pdfText(**written->value).contains(QStringLiteral("Observações:")));
     }

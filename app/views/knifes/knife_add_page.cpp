@@ -101,6 +101,11 @@ std::optional<QString> typed(const CustomTextFormField* field)
     return field->text();
 }
 
+QString addPhotoText()
+{
+    return i18n(QStringLiteral("add")) + QLatin1Char(' ') + i18n(QStringLiteral("photo")).toLower();
+}
+
 const QString kRetryText = QStringLiteral("Tentar novamente");
 const QString kBannerText =
     QStringLiteral("Alguns dados não puderam ser carregados. Verifique a conexão e tente novamente.");
@@ -299,16 +304,14 @@ void KnifeAddPage::buildForm()
     m_grid->setHorizontalSpacing(16);
     m_grid->setVerticalSpacing(8);
     column->addLayout(m_grid);
-    for (QWidget* field : std::initializer_list<QWidget*>{m_model, m_code, m_steel, m_construction, m_totalLength,
-                                                          m_bladeLength, m_bladeWidth, m_spine, m_handle, m_sheath,
-                                                          m_maker, m_date, m_valueBRL, m_rate, m_valueUSD,
-                                                          m_sellingPrice})
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             m_model, m_code, m_steel, m_construction, m_totalLength, m_bladeLength, m_bladeWidth, m_spine, m_handle,
+             m_sheath, m_maker, m_date, m_valueBRL, m_rate, m_valueUSD, m_sellingPrice})
         m_gridRows << field;
 
     m_statusChoice = new ChoiceField(i18n(QStringLiteral("status")), QStringLiteral("statusChoice"), m_body);
-    connect(m_statusChoice->comboBox(), &QComboBox::activated, this, [this](int index) {
-        m_status = m_statusChoice->comboBox()->itemData(index).toString();
-    });
+    connect(m_statusChoice->comboBox(), &QComboBox::activated, this,
+            [this](int index) { m_status = m_statusChoice->comboBox()->itemData(index).toString(); });
     m_gridRows << m_statusChoice;
 
     m_classificationChoice =
@@ -353,8 +356,8 @@ QWidget* KnifeAddPage::buildPhotos()
 
     m_addPhoto = new QToolButton(block);
     m_addPhoto->setObjectName(QStringLiteral("addPhotoButton"));
-    m_addPhoto->setAccessibleName(i18n(QStringLiteral("photo")));
-    m_addPhoto->setToolTip(i18n(QStringLiteral("photo")));
+    m_addPhoto->setAccessibleName(addPhotoText());
+    m_addPhoto->setToolTip(addPhotoText());
     m_addPhoto->setCursor(Qt::PointingHandCursor);
     m_addPhoto->setFixedSize(kPhotoSide, kPhotoSide);
     m_addPhoto->setIcon(theme::materialIcon(knifeglyph::addAPhoto, colors::blankColor, 80));
@@ -523,7 +526,8 @@ void KnifeAddPage::retranslate()
     m_supplierChoice->setLabel(i18n(QStringLiteral("supplier")));
     m_statusChoice->setLabel(i18n(QStringLiteral("status")));
     m_classificationChoice->setLabel(i18n(QStringLiteral("classification")));
-    m_addPhoto->setAccessibleName(i18n(QStringLiteral("photo")));
+    m_addPhoto->setAccessibleName(addPhotoText());
+    m_addPhoto->setToolTip(addPhotoText());
     m_save->setLabel(i18n(isEditMode() ? QStringLiteral("update") : QStringLiteral("save")));
     redraw();
 }
@@ -914,7 +918,8 @@ void KnifeAddPage::onPublicChanged(bool isPublic)
 
 void KnifeAddPage::setMoney(CustomTextFormField* field, double value)
 {
-    const QString prefix = field == m_valueBRL || field == m_sellingPrice ? QStringLiteral("R$ ") : QStringLiteral("$ ");
+    const QString prefix =
+        field == m_valueBRL || field == m_sellingPrice ? QStringLiteral("R$ ") : QStringLiteral("$ ");
     field->setText(MoneyInputFormatter::format(value, prefix));
 }
 
@@ -945,21 +950,21 @@ QCoro::Task<> KnifeAddPage::onPressedData()
 
         auto* content = new QWidget;
         content->setObjectName(QStringLiteral("datePicker"));
-        content->setStyleSheet(QStringLiteral(
-            "#datePicker { background: #303030; }"
-            "QCalendarWidget QWidget { alternate-background-color: #3A3A3A; }"
-            "QCalendarWidget QAbstractItemView { background: #303030; color: white;"
-            " selection-background-color: %1; selection-color: white; }"
-            "QCalendarWidget QAbstractItemView:disabled { color: #757575; }"
-            "QCalendarWidget QToolButton { color: white; background: transparent; font-size: 15px;"
-            " padding: 4px 8px; }"
-            "QCalendarWidget QMenu { background: #424242; color: white; }"
-            "QCalendarWidget QSpinBox { color: white; background: #424242; }"
-            "#qt_calendar_navigationbar { background: #212121; }"
-            "QPushButton { color: #F48FB1; background: transparent; border: none; font-size: 15px;"
-            " font-weight: 600; padding: 8px 14px; }"
-            "QPushButton:focus { background: rgba(255, 255, 255, 0.08); }")
-                                   .arg(colors::primaryColor.name()));
+        content->setStyleSheet(
+            QStringLiteral("#datePicker { background: #303030; }"
+                           "QCalendarWidget QWidget { alternate-background-color: #3A3A3A; }"
+                           "QCalendarWidget QAbstractItemView { background: #303030; color: white;"
+                           " selection-background-color: %1; selection-color: white; }"
+                           "QCalendarWidget QAbstractItemView:disabled { color: #757575; }"
+                           "QCalendarWidget QToolButton { color: white; background: transparent; font-size: 15px;"
+                           " padding: 4px 8px; }"
+                           "QCalendarWidget QMenu { background: #424242; color: white; }"
+                           "QCalendarWidget QSpinBox { color: white; background: #424242; }"
+                           "#qt_calendar_navigationbar { background: #212121; }"
+                           "QPushButton { color: #F48FB1; background: transparent; border: none; font-size: 15px;"
+                           " font-weight: 600; padding: 8px 14px; }"
+                           "QPushButton:focus { background: rgba(255, 255, 255, 0.08); }")
+                .arg(colors::primaryColor.name()));
         auto* layout = new QVBoxLayout(content);
         layout->setContentsMargins(12, 12, 12, 8);
         auto* calendar = new QCalendarWidget(content);
@@ -1036,8 +1041,8 @@ QCoro::Task<> KnifeAddPage::openPhoto(int index)
         layout->setSpacing(12);
         layout->addWidget(new PictureView(QImage::fromData(m_photoBytes.at(index)), content), 1);
         const QString removeText = i18n(QStringLiteral("remove"));
-        auto* remove = new QPushButton(theme::materialIcon(knifeglyph::deleteBin, colors::blankColor, 20), removeText,
-                                       content);
+        auto* remove =
+            new QPushButton(theme::materialIcon(knifeglyph::deleteBin, colors::blankColor, 20), removeText, content);
         remove->setObjectName(QStringLiteral("removePhotoButton"));
         remove->setAccessibleName(removeText);
         remove->setCursor(Qt::PointingHandCursor);

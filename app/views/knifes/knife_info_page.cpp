@@ -308,8 +308,8 @@ QWidget* KnifeInfoPage::buildActionMenu()
     };
     auto [editLabel, editButton] =
         addEntry(i18n(QStringLiteral("edit")), knifeglyph::edit, kBlue, QStringLiteral("editAction"));
-    auto [deleteLabel, deleteButton] =
-        addEntry(i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor, QStringLiteral("deleteAction"));
+    auto [deleteLabel, deleteButton] = addEntry(i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
+                                                QStringLiteral("deleteAction"));
     m_editLabel = editLabel;
     m_deleteLabel = deleteLabel;
     for (QAbstractButton* b : {static_cast<QAbstractButton*>(editLabel), static_cast<QAbstractButton*>(editButton)})
@@ -337,9 +337,9 @@ void KnifeInfoPage::setActionMenuOpen(bool open)
     m_menuOpen = open;
     m_menuEntries->setVisible(open);
     m_menuButton->setIcon(theme::materialIcon(open ? knifeglyph::close : knifeglyph::edit, colors::blankColor, 28));
-    m_menuButton->setAccessibleName(open ? i18n(QStringLiteral("cancel")) : i18n(QStringLiteral("edit")) +
-                                                                                 QStringLiteral(" / ") +
-                                                                                 i18n(QStringLiteral("delete")));
+    m_menuButton->setAccessibleName(open ? i18n(QStringLiteral("cancel"))
+                                         : i18n(QStringLiteral("edit")) + QStringLiteral(" / ") +
+                                               i18n(QStringLiteral("delete")));
     placeActionMenu();
 }
 
@@ -478,9 +478,9 @@ QCoro::Task<> KnifeInfoPage::confirmDelete()
         co_return;
     bool overlay = false;
     try {
-        const bool confirmed = co_await confirmSheet(
-            this, i18n(QStringLiteral("warning")), i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost")),
-            i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
+        const bool confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")),
+                                                     i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost")),
+                                                     i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
         if (!confirmed || !(self && self->isShown()))
             co_return;
         self->m_busy = true;

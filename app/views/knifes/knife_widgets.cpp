@@ -26,7 +26,7 @@ QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message,
     QObject::connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
     const std::any result = co_await showModalBottomSheet(context, dialog);
     const bool* confirmed = std::any_cast<bool>(&result);
-    co_return confirmed && *confirmed;
+    co_return confirmed&&* confirmed;
 }
 
 void followHistoryWithBackButton(Page* page, AppBar* bar)
@@ -60,8 +60,8 @@ void PhotoTile::setPicture(const QImage& picture)
         const int side = std::min(picture.width(), picture.height());
         const QRect square((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
         const qreal ratio = devicePixelRatioF();
-        m_scaled = picture.copy(square).scaled(QSize(m_side, m_side) * ratio, Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation);
+        m_scaled =
+            picture.copy(square).scaled(QSize(m_side, m_side) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaled.setDevicePixelRatio(ratio);
     }
     update();
@@ -129,8 +129,7 @@ protected:
         QPainter painter(this);
         painter.setFont(theme::iconFont(24));
         painter.setPen(isEnabled() ? colors::darkColor : colors::greyColor);
-        painter.drawText(QRect(width() - 36, 0, 28, height()), Qt::AlignCenter,
-                         QString(QChar(knifeglyph::expandMore)));
+        painter.drawText(QRect(width() - 36, 0, 28, height()), Qt::AlignCenter, QString(QChar(knifeglyph::expandMore)));
     }
 };
 
