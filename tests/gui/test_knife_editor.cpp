@@ -503,6 +503,20 @@ private slots:
                 m_app->grab().save(name + QStringLiteral("-top.png"));
                 auto* body = editor->findChild<QWidget*>(QStringLiteral("formBody"));
                 body->grab().save(name + QStringLiteral("-form.png"));
+                QTest::keyClick(field(editor, "purchaseDateField")->lineEdit(), Qt::Key_Return);
+                QTest::qWait(200);
+                m_app->grab().save(name + QStringLiteral("-date.png"));
+                findInModals<QPushButton>(editor, "datePickerCancel")->click();
+                editor->findChild<PhotoTile*>(QStringLiteral("photoTile0"))->click();
+                QTest::qWait(200);
+                m_app->grab().save(name + QStringLiteral("-photo.png"));
+                findInModals<QPushButton>(editor, "removePhotoButton")->click();
+                QTest::qWait(300);
+                m_app->grab().save(name + QStringLiteral("-photo-remove.png"));
+                findInModals<QPushButton>(editor, "cancelButton")->click();
+                QTest::qWait(100);
+                ModalLayer::openOver(editor).first()->close();
+                QTest::qWait(100);
                 clickSave(editor); // nothing changed on the server side: it goes home
                 QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
                 KnifeAddPage* empty = openEditor(nullptr);

@@ -42,6 +42,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -288,6 +289,8 @@ void KnifeAddPage::buildForm()
     m_date->setReadOnly(true);
     m_date->setOnTap([this] { onPressedData(); });
     m_date->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    // Keyboard users open the picker with Enter or Space.
+    m_date->lineEdit()->installEventFilter(this);
     m_valueBRL = addMoneyRow("purchaseAmountInReais", QStringLiteral("purchaseValueBRLField"), QStringLiteral("R$ "),
                              "enterPurchaseAmountInReais", false);
     m_rate = addMoneyRow("dollarRate", QStringLiteral("usdExchangeRateField"), QStringLiteral("$ "), "enterDollarRate",
@@ -805,6 +808,18 @@ void KnifeAddPage::resizeEvent(QResizeEvent* event)
     Page::resizeEvent(event);
     // Wide windows take the rows two by two; narrow ones one under the other.
     layoutRows(std::min(width(), ResponsiveView::maxContentWidth) >= wideLayoutWidth ? 2 : 1);
+}
+
+bool KnifeAddPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_date && watched == m_date->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            onPressedData();
+            return true;
+        }
+    }
+    return Page::eventFilter(watched, event);
 }
 
 void KnifeAddPage::showEvent(QShowEvent* event)

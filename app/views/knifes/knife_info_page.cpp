@@ -114,7 +114,9 @@ KnifeInfoPage::KnifeInfoPage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_menu = buildActionMenu();
     placeActionMenu();
 
-    loadPhotos();
+    const QStringList photos = m_knife ? m_knife->photos.value_or(QStringList()) : QStringList();
+    for (int i = 0; i < photos.size(); ++i)
+        loadPhoto(i, photos.at(i));
     loadSupplierPhoto();
 }
 
@@ -336,7 +338,7 @@ void KnifeInfoPage::setActionMenuOpen(bool open)
 {
     m_menuOpen = open;
     m_menuEntries->setVisible(open);
-    m_menuButton->setIcon(theme::materialIcon(open ? knifeglyph::close : knifeglyph::edit, colors::blankColor, 28));
+    m_menuButton->setIcon(theme::materialIcon(open ? knifeglyph::close : knifeglyph::menu, colors::blankColor, 28));
     m_menuButton->setAccessibleName(open ? i18n(QStringLiteral("cancel"))
                                          : i18n(QStringLiteral("edit")) + QStringLiteral(" / ") +
                                                i18n(QStringLiteral("delete")));
@@ -379,17 +381,13 @@ void KnifeInfoPage::retranslate()
 
 // ---------------------------------------------------------------------------
 
-QCoro::Task<> KnifeInfoPage::loadPhotos()
+// Each photo on its own, so a slow one does not hold back the others.
+QCoro::Task<> KnifeInfoPage::loadPhoto(int index, QString url)
 {
     QPointer<KnifeInfoPage> self(this);
-    const QStringList photos = m_knife ? m_knife->photos.value_or(QStringList()) : QStringList();
-    for (int i = 0; i < photos.size(); ++i) {
-        const std::optional<QByteArray> bytes = co_await getImagesFromString(photos.at(i));
-        if (!self)
-            co_return;
-        if (bytes && i < self->m_tiles.size())
-            self->m_tiles.at(i)->setPicture(QImage::fromData(*bytes));
-    }
+    const std::optional<QByteArray> bytes = co_await getImagesFromString(url);
+    if (self && bytes && index < self->m_tiles.size())
+        self->m_tiles.at(index)->setPicture(QImage::fromData(*bytes));
 }
 
 QCoro::Task<> KnifeInfoPage::loadSupplierPhoto()

@@ -59,7 +59,7 @@ private:
     void edit();
     QCoro::Task<> confirmDelete();
     void openSupplier();
-    QCoro::Task<> loadPhotos();
+    QCoro::Task<> loadPhoto(int index, QString url);
     QCoro::Task<> loadSupplierPhoto();
     QCoro::Task<> showPhoto(QImage picture);
 

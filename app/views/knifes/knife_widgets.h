@@ -127,6 +127,7 @@ constexpr char16_t edit = 0xe3c9;
 constexpr char16_t deleteBin = 0xe872;
 constexpr char16_t add = 0xe145;
 constexpr char16_t close = 0xe5cd;
+constexpr char16_t menu = 0xe5d2;
 constexpr char16_t person = 0xe7fd;
 constexpr char16_t event = 0xe878;
 } // namespace knifeglyph
