@@ -23,6 +23,7 @@
 #include "widgets/custom_elevated_button.h"
 #include "widgets/custom_text_form_field.h"
 #include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
 
 #include <QBuffer>
@@ -99,6 +100,7 @@ private slots:
         m_classifications = QStringLiteral("[{\"_id\": {\"$oid\": \"c1\"}, \"name\": \"Caça\", \"acronym\": \"CC\"},"
                                            " {\"_id\": {\"$oid\": \"c2\"}, \"name\": \"Chef\", \"acronym\": \"CH\"}]");
         m_saveStatus = 200;
+        m_saveBody = "{\"message\": \"ok\"}";
         m_server.script = [this](const RecordedRequest& r) { return answer(r); };
         CatalogConfigService::reset();
 
@@ -315,6 +317,17 @@ private slots:
         m_saveStatus = 200;
         clickSave(editor);
         QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+    }
+
+    void aSaveAnswerOfTheWrongShapeIsReported()
+    {
+        m_saveBody = "{\"knife\": 5}";
+        KnifeAddPage* editor = openEditor(nullptr);
+        fillRequired(editor);
+        clickSave(editor);
+        QTRY_VERIFY(Snackbar::currentText(editor).startsWith(QStringLiteral("Erro: ")));
+        QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_add"}));
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
     }
 
     void editingKeepsWhatTheKnifeHolds_data()
@@ -543,7 +556,7 @@ private:
         if (r.path.startsWith(QStringLiteral("/photos/")))
             return ScriptedResponse{200, png(Qt::darkCyan), "image/png"};
         if (r.path.startsWith(QStringLiteral("/knifes/")))
-            return ScriptedResponse{m_saveStatus, "{\"message\": \"ok\"}"};
+            return ScriptedResponse{m_saveStatus, m_saveBody};
         return ScriptedResponse{404, "{}"};
     }
 
@@ -654,6 +667,7 @@ private:
     QString m_suppliers;
     QString m_classifications;
     int m_saveStatus = 200;
+    QByteArray m_saveBody;
 };
 
 QTEST_MAIN(TestKnifeEditor)

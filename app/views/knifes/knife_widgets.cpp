@@ -136,7 +136,7 @@ protected:
 QString comboStyle(bool error)
 {
     return QStringLiteral("QComboBox { border: 1.5px solid %1; border-radius: 4px; padding: 4px 12px;"
-                          " background: white; color: black; }"
+                          " background: white; }"
                           "QComboBox:focus { border: 2px solid %2; }"
                           "QComboBox::drop-down { border: none; width: 36px; }"
                           "QComboBox::down-arrow { image: none; }"
@@ -213,6 +213,11 @@ ChoiceField::ChoiceField(const QString& label, const QString& objectName, QWidge
     m_combo->setMinimumHeight(48);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
+    QPalette text = m_combo->palette();
+    text.setColor(QPalette::ButtonText, colors::blackColor);
+    text.setColor(QPalette::Text, colors::blackColor);
+    text.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 153));
+    m_combo->setPalette(text);
     m_combo->setStyleSheet(comboStyle(false));
     m_combo->view()->setMaximumHeight(maxPopupHeight);
     m_combo->setMaxVisibleItems(maxPopupHeight / 40);
