@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -123,10 +125,19 @@ public:
     using QComboBox::QComboBox;
 
 protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
-        QComboBox::paintEvent(event);
-        QPainter painter(this);
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+            // The prompt reads as a hint, not as a choice made.
+            option.palette.setBrush(QPalette::ButtonText, QColor(0, 0, 0, 153));
+            option.palette.setBrush(QPalette::Text, QColor(0, 0, 0, 153));
+            option.currentText = placeholderText();
+        }
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
         painter.setFont(theme::iconFont(24));
         painter.setPen(isEnabled() ? colors::darkColor : colors::greyColor);
         painter.drawText(QRect(width() - 36, 0, 28, height()), Qt::AlignCenter, QString(QChar(knifeglyph::expandMore)));
