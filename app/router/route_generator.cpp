@@ -2,6 +2,8 @@
 
 #include "router/page.h"
 #include "views/home_page.h"
+#include "views/knifes/knife_add_page.h"
+#include "views/knifes/knife_info_page.h"
 #include "views/pending_page.h"
 #include "views/route_not_found_page.h"
 #include "views/splash_page.h"
@@ -44,8 +46,10 @@ const std::unordered_map<QString, Builder>& routes()
         {QStringLiteral("/client_info"), pending("ClientInfoPage", "clientInfo")},
         {QStringLiteral("/suppliers_add"), pending("SupplierAddPage", "supplierAdd")},
         {QStringLiteral("/suppliers_info"), pending("SupplierInfoPage", "supplierInfo")},
-        {QStringLiteral("/knifes_add"), pending("KnifeAddPage", "knifeAdd")},
-        {QStringLiteral("/knifes_info"), pending("KnifeInfoPage", "knifeInformation")},
+        {QStringLiteral("/knifes_add"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new KnifeAddPage(arguments); }},
+        {QStringLiteral("/knifes_info"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new KnifeInfoPage(arguments); }},
         {QStringLiteral("/settings"), pending("SettingsPage", "settings")},
         // These two screens take no arguments: a value given is dropped.
         {QStringLiteral("/settingsProfile"), [](ScreenArgumentsPtr) -> Page* {

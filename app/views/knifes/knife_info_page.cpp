@@ -1,0 +1,507 @@
+#include "views/knifes/knife_info_page.h"
+
+#include "helpers/convert_date.h"
+#include "helpers/format_read.h"
+#include "helpers/image_download.h"
+#include "helpers/localization.h"
+#include "helpers/pdf_helper.h"
+#include "models/classification.h"
+#include "models/knife.h"
+#include "models/supplier.h"
+#include "router/navigator.h"
+#include "services/knife_service.h"
+#include "utils/colors.h"
+#include "views/knifes/knife_widgets.h"
+#include "widgets/app_bar.h"
+#include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/responsive_view.h"
+#include "widgets/row_text.h"
+#include "widgets/snackbar.h"
+#include "widgets/theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTileSide = 100;
+constexpr int kTileGap = 10;
+const QColor kBlue(0x21, 0x96, 0xF3);
+
+QString money(const std::optional<double>& value, const char* locale)
+{
+    if (!value)
+        return {};
+    return FormatRead::formatRead(QString::number(*value, 'f', 6), QString::fromLatin1(locale));
+}
+
+QFrame* line(QWidget* parent)
+{
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colors::greyColor.name()));
+    return rule;
+}
+
+QToolButton* roundButton(char16_t glyph, const QColor& background, int size, const QString& name,
+                         const QString& objectName, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(name);
+    button->setToolTip(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(size, size);
+    button->setIcon(theme::materialIcon(glyph, colors::blankColor, size / 2));
+    button->setIconSize(QSize(size / 2, size / 2));
+    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }"
+                                         "QToolButton:focus { border: 3px solid %3; }")
+                              .arg(background.name())
+                              .arg(size / 2)
+                              .arg(colors::darkColor.name()));
+    return button;
+}
+
+QPushButton* entryLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QPushButton(text, parent);
+    label->setObjectName(objectName);
+    label->setAccessibleName(text);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFocusPolicy(Qt::NoFocus); // the round button beside it takes the keyboard
+    label->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; border: 1px solid #E0E0E0;"
+                                        " border-radius: 6px; padding: 6px 12px; font-size: 15px;"
+                                        " font-weight: 500; }"
+                                        "QPushButton:hover { background: #F5F5F5; }"));
+    return label;
+}
+
+} // namespace
+
+KnifeInfoPage::KnifeInfoPage(ScreenArgumentsPtr arguments, QWidget* parent)
+    : Page(arguments, parent), m_args(arguments ? arguments : std::make_shared<ScreenArguments>())
+{
+    setObjectName(QStringLiteral("KnifeInfoPage"));
+    m_knife = m_args->knife;
+    recoverDate();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_appBar = new AppBar(i18n(QStringLiteral("knifeInformation")), this);
+    auto* printButton =
+        m_appBar->addAction(knifeglyph::pictureAsPdf, i18n(QStringLiteral("print")), QStringLiteral("printButton"));
+    connect(printButton, &QToolButton::clicked, this, [this] { print(); });
+    layout->addWidget(m_appBar);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("infoScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(buildBody());
+    layout->addWidget(new ResponsiveView(scroll, this), 1);
+
+    m_menu = buildActionMenu();
+    placeActionMenu();
+
+    const QStringList photos = m_knife ? m_knife->photos.value_or(QStringList()) : QStringList();
+    for (int i = 0; i < photos.size(); ++i)
+        loadPhoto(i, photos.at(i));
+    loadSupplierPhoto();
+}
+
+KnifeInfoPage::~KnifeInfoPage() = default;
+
+void KnifeInfoPage::recoverDate()
+{
+    if (!m_knife)
+        return;
+    m_valueBRL = money(m_knife->purchaseValueBRL, "pt_BR");
+    m_dollarRate = money(m_knife->usdExchangeRate, "en_US");
+    m_valueUSD = money(m_knife->purchaseValueUSD, "en_US");
+    m_status = m_knife->status.value_or(QString());
+    m_sellingPrice = money(m_knife->sellingPrice, "pt_BR");
+}
+
+QWidget* KnifeInfoPage::buildBody()
+{
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("infoBody"));
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(16, 16, 16, 0);
+    column->setSpacing(8);
+
+    // 1. Photos
+    m_photoStrip = new QScrollArea(m_body);
+    m_photoStrip->setObjectName(QStringLiteral("photoStrip"));
+    m_photoStrip->setFrameShape(QFrame::NoFrame);
+    m_photoStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_photoStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_photoStrip->setFixedHeight(kTileSide + m_photoStrip->horizontalScrollBar()->sizeHint().height() + 2);
+    auto* tiles = new QWidget;
+    auto* tilesLayout = new QHBoxLayout(tiles);
+    tilesLayout->setContentsMargins(0, 0, 0, 0);
+    tilesLayout->setSpacing(kTileGap);
+    const QStringList photos = m_knife ? m_knife->photos.value_or(QStringList()) : QStringList();
+    for (int i = 0; i < photos.size(); ++i) {
+        auto* tile = new PhotoTile(QImage(), kTileSide, tiles);
+        tile->setObjectName(QStringLiteral("photoTile%1").arg(i));
+        tile->setAccessibleName(i18n(QStringLiteral("photo")) + QStringLiteral(" %1").arg(i + 1));
+        connect(tile, &PhotoTile::clicked, this, [this, tile] {
+            if (!tile->picture().isNull())
+                showPhoto(tile->picture());
+        });
+        tilesLayout->addWidget(tile);
+        m_tiles << tile;
+    }
+    tilesLayout->addStretch();
+    tiles->adjustSize();
+    m_photoStrip->setWidget(tiles);
+    m_photoStrip->setVisible(!photos.isEmpty());
+    column->addWidget(m_photoStrip);
+
+    // 2. Separator
+    auto* separator = new QHBoxLayout;
+    separator->setSpacing(8);
+    m_separatorText = new QLabel(i18n(QStringLiteral("knifeData")), m_body);
+    m_separatorText->setObjectName(QStringLiteral("separatorText"));
+    m_separatorText->setFont(theme::font(14));
+    QPalette grey = m_separatorText->palette();
+    grey.setColor(QPalette::WindowText, colors::greyColor);
+    m_separatorText->setPalette(grey);
+    separator->addWidget(line(m_body), 1);
+    separator->addWidget(m_separatorText);
+    separator->addWidget(line(m_body), 1);
+    column->addLayout(separator);
+
+    // 3. Supplier card
+    m_supplierCard = new QPushButton(m_body);
+    m_supplierCard->setObjectName(QStringLiteral("supplierCard"));
+    m_supplierCard->setCursor(Qt::PointingHandCursor);
+    m_supplierCard->setStyleSheet(QStringLiteral("#supplierCard { background: white; border: 1px solid #E0E0E0;"
+                                                 " border-radius: 8px; text-align: left; }"
+                                                 "#supplierCard:hover { background: #FAFAFA; }"
+                                                 "#supplierCard:focus { border: 2px solid %1; }")
+                                      .arg(colors::primaryColor.name()));
+    auto* card = new QVBoxLayout(m_supplierCard);
+    card->setContentsMargins(12, 10, 12, 10);
+    card->setSpacing(8);
+    m_supplierHeading = new QLabel(i18n(QStringLiteral("supplier")), m_supplierCard);
+    m_supplierHeading->setObjectName(QStringLiteral("supplierHeading"));
+    m_supplierHeading->setFont(theme::font(18, 700));
+    card->addWidget(m_supplierHeading);
+    auto* person = new QHBoxLayout;
+    person->setSpacing(16);
+    m_avatar = new Avatar(30, m_supplierCard);
+    m_avatar->setObjectName(QStringLiteral("supplierAvatar"));
+    person->addWidget(m_avatar);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    const std::shared_ptr<Supplier> supplier = m_knife ? m_knife->supplier : nullptr;
+    auto* firstName = new QLabel(supplier ? supplier->firstName.value_or(QString()) : QString(), m_supplierCard);
+    firstName->setObjectName(QStringLiteral("supplierFirstName"));
+    firstName->setFont(theme::font(16, 500));
+    auto* lastName = new QLabel(supplier ? supplier->lastName.value_or(QString()) : QString(), m_supplierCard);
+    lastName->setObjectName(QStringLiteral("supplierLastName"));
+    lastName->setFont(theme::font(14));
+    QPalette quiet = lastName->palette();
+    quiet.setColor(QPalette::WindowText, QColor(0, 0, 0, 153));
+    lastName->setPalette(quiet);
+    names->addStretch();
+    names->addWidget(firstName);
+    names->addWidget(lastName);
+    names->addStretch();
+    person->addLayout(names, 1);
+    card->addLayout(person);
+    for (QWidget* child : m_supplierCard->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_supplierCard->setMinimumHeight(card->sizeHint().height());
+    m_supplierCard->setAccessibleName(i18n(QStringLiteral("supplier")) + QStringLiteral(": ") + firstName->text() +
+                                      QLatin1Char(' ') + lastName->text());
+    connect(m_supplierCard, &QPushButton::clicked, this, &KnifeInfoPage::openSupplier);
+    column->addWidget(m_supplierCard);
+
+    // 4. The properties
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(0);
+    column->addLayout(m_rowsLayout);
+    buildRows();
+
+    // 5. Room under the last row (also for the action button floating over it).
+    column->addSpacing(32 + 72);
+    column->addStretch();
+    return m_body;
+}
+
+void KnifeInfoPage::buildRows()
+{
+    for (RowText* row : std::as_const(m_rows))
+        delete row;
+    m_rows.clear();
+
+    const Knife* knife = m_knife.get();
+    const Classification* classification = knife ? knife->classification.get() : nullptr;
+    const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()); };
+    const QList<QPair<const char*, QString>> entries = {
+        {"classification", classification ? text(classification->name) : QString()},
+        {"acronym", classification ? text(classification->acronym) : QString()},
+        {"description", classification ? text(classification->description) : QString()},
+        {"knifeCode", knife ? text(knife->knifeCode) : QString()},
+        {"model", knife ? text(knife->model) : QString()},
+        {"insertSteel", knife ? text(knife->steelType) : QString()},
+        {"typeConstruction", knife ? text(knife->constructionType) : QString()},
+        {"totalLength", knife ? text(knife->totalLength) : QString()},
+        {"bladeLength", knife ? text(knife->bladeLength) : QString()},
+        {"bladeWidth", knife ? text(knife->bladeWidth) : QString()},
+        {"backThickness", knife ? text(knife->spineThickness) : QString()},
+        {"handleMaterial", knife ? text(knife->handleMaterial) : QString()},
+        {"sheathType", knife ? text(knife->sheath) : QString()},
+        {"cuttersName", knife ? text(knife->knifeMakerName) : QString()},
+        {"purchaseDate",
+         knife ? ConvertDate::formatDateToString(ConvertDate::parseDate(knife->purchaseDate)) : QString()},
+        {"purchaseAmountInReais", m_valueBRL},
+        {"dollarRateOnTheDayOfPurchase", m_dollarRate},
+        {"purchaseInDollars", m_valueUSD},
+        {"status", m_status.isEmpty() ? QString() : i18n(m_status)},
+        {"sellingPrice", m_sellingPrice},
+        {"notes", knife ? text(knife->notes) : QString()},
+    };
+    for (const auto& [key, value] : entries) {
+        auto* row = new RowText(i18n(QString::fromLatin1(key)) + QStringLiteral(": "), value, m_body);
+        row->setObjectName(QString::fromLatin1(key) + QStringLiteral("Row"));
+        m_rowsLayout->addWidget(row);
+        m_rows << row;
+    }
+}
+
+QWidget* KnifeInfoPage::buildActionMenu()
+{
+    auto* menu = new QWidget(this);
+    menu->setObjectName(QStringLiteral("actionMenu"));
+    auto* layout = new QVBoxLayout(menu);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    m_menuEntries = new QWidget(menu);
+    m_menuEntries->setObjectName(QStringLiteral("actionMenuEntries"));
+    auto* entries = new QVBoxLayout(m_menuEntries);
+    entries->setContentsMargins(0, 0, 8, 0);
+    entries->setSpacing(12);
+    const auto addEntry = [&](const QString& text, char16_t glyph, const QColor& color, const QString& name) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addStretch();
+        auto* label = entryLabel(text, name + QStringLiteral("Label"), m_menuEntries);
+        auto* button = roundButton(glyph, color, 40, text, name, m_menuEntries);
+        row->addWidget(label, 0, Qt::AlignVCenter);
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        entries->addLayout(row);
+        return std::make_pair(label, button);
+    };
+    auto [editLabel, editButton] =
+        addEntry(i18n(QStringLiteral("edit")), knifeglyph::edit, kBlue, QStringLiteral("editAction"));
+    auto [deleteLabel, deleteButton] = addEntry(i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
+                                                QStringLiteral("deleteAction"));
+    m_editLabel = editLabel;
+    m_deleteLabel = deleteLabel;
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(editLabel), static_cast<QAbstractButton*>(editButton)})
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            setActionMenuOpen(false);
+            edit();
+        });
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(deleteLabel), static_cast<QAbstractButton*>(deleteButton)})
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            setActionMenuOpen(false);
+            confirmDelete();
+        });
+    layout->addWidget(m_menuEntries);
+
+    m_menuButton = roundButton(knifeglyph::edit, colors::primaryColor, 56, i18n(QStringLiteral("edit")),
+                               QStringLiteral("actionMenuButton"), menu);
+    connect(m_menuButton, &QToolButton::clicked, this, [this] { setActionMenuOpen(!m_menuOpen); });
+    layout->addWidget(m_menuButton, 0, Qt::AlignRight);
+    setActionMenuOpen(false);
+    return menu;
+}
+
+void KnifeInfoPage::setActionMenuOpen(bool open)
+{
+    m_menuOpen = open;
+    m_menuEntries->setVisible(open);
+    m_menuButton->setIcon(theme::materialIcon(open ? knifeglyph::close : knifeglyph::menu, colors::blankColor, 28));
+    m_menuButton->setAccessibleName(open ? i18n(QStringLiteral("cancel"))
+                                         : i18n(QStringLiteral("edit")) + QStringLiteral(" / ") +
+                                               i18n(QStringLiteral("delete")));
+    placeActionMenu();
+}
+
+void KnifeInfoPage::placeActionMenu()
+{
+    if (!m_menu)
+        return;
+    m_menu->adjustSize();
+    const QSize size = m_menu->sizeHint();
+    m_menu->resize(size);
+    m_menu->move(width() - size.width() - 16, height() - size.height() - 16);
+    m_menu->raise();
+}
+
+void KnifeInfoPage::showEvent(QShowEvent* event)
+{
+    Page::showEvent(event);
+    followHistoryWithBackButton(this, m_appBar);
+}
+
+void KnifeInfoPage::resizeEvent(QResizeEvent* event)
+{
+    Page::resizeEvent(event);
+    placeActionMenu();
+}
+
+void KnifeInfoPage::retranslate()
+{
+    m_appBar->setTitle(i18n(QStringLiteral("knifeInformation")));
+    m_separatorText->setText(i18n(QStringLiteral("knifeData")));
+    m_supplierHeading->setText(i18n(QStringLiteral("supplier")));
+    m_editLabel->setText(i18n(QStringLiteral("edit")));
+    m_deleteLabel->setText(i18n(QStringLiteral("delete")));
+    buildRows();
+    setActionMenuOpen(m_menuOpen);
+}
+
+// ---------------------------------------------------------------------------
+
+// Each photo on its own, so a slow one does not hold back the others.
+QCoro::Task<> KnifeInfoPage::loadPhoto(int index, QString url)
+{
+    QPointer<KnifeInfoPage> self(this);
+    const std::optional<QByteArray> bytes = co_await getImagesFromString(url);
+    if (self && bytes && index < self->m_tiles.size())
+        self->m_tiles.at(index)->setPicture(QImage::fromData(*bytes));
+}
+
+QCoro::Task<> KnifeInfoPage::loadSupplierPhoto()
+{
+    QPointer<KnifeInfoPage> self(this);
+    if (!m_knife || !m_knife->supplier || m_knife->supplier->photo.value_or(QString()).isEmpty())
+        co_return;
+    const std::optional<QByteArray> bytes = co_await getImagesFromString(m_knife->supplier->photo);
+    if (!self || !bytes)
+        co_return;
+    self->m_avatar->setPicture(QImage::fromData(*bytes));
+}
+
+QCoro::Task<> KnifeInfoPage::showPhoto(QImage picture)
+{
+    try {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("photoDialog"));
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(12, 12, 12, 12);
+        layout->addWidget(new PictureView(picture, content));
+        co_await showDialog(this, content);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> KnifeInfoPage::print()
+{
+    QPointer<KnifeInfoPage> self(this);
+    if (m_busy)
+        co_return;
+    bool overlay = false;
+    try {
+        const QList<DialogAction> actions = {
+            DialogAction{i18n(QStringLiteral("no")), false, false, QStringLiteral("printNoButton")},
+            DialogAction{i18n(QStringLiteral("yes")), true, true, QStringLiteral("printYesButton")},
+        };
+        const std::any answer = co_await showAlertDialog(
+            this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")), actions);
+        const bool* withPrices = std::any_cast<bool>(&answer);
+        if (!withPrices || !(self && self->isShown()))
+            co_return;
+        self->m_busy = true;
+        // Photos are downloaded for the sheet: say that something is happening.
+        ProgressOverlay::show(i18n(QStringLiteral("loading")));
+        overlay = true;
+        const std::optional<QString> file = co_await PdfHelper::generatePdf(m_knife, !*withPrices);
+        ProgressOverlay::dismiss();
+        overlay = false;
+        if (self)
+            self->m_busy = false;
+        if (file)
+            co_await PdfHelper::openPdf(*file);
+    } catch (...) {
+        if (overlay)
+            ProgressOverlay::dismiss();
+        if (self)
+            self->m_busy = false;
+    }
+}
+
+void KnifeInfoPage::edit()
+{
+    Navigator* navigator = this->navigator();
+    if (!navigator)
+        return;
+    m_args->knife = m_knife;
+    m_args->isEdit = true;
+    navigator->open(QStringLiteral("/knifes_add"), m_args);
+}
+
+void KnifeInfoPage::openSupplier()
+{
+    Navigator* navigator = this->navigator();
+    if (!navigator)
+        return;
+    m_args->supplier = m_knife ? m_knife->supplier : nullptr;
+    m_args->readOnly = true;
+    navigator->open(QStringLiteral("/suppliers_info"), m_args);
+}
+
+QCoro::Task<> KnifeInfoPage::confirmDelete()
+{
+    QPointer<KnifeInfoPage> self(this);
+    if (m_busy)
+        co_return;
+    bool overlay = false;
+    try {
+        const bool confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")),
+                                                     i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost")),
+                                                     i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
+        if (!confirmed || !(self && self->isShown()))
+            co_return;
+        self->m_busy = true;
+        ProgressOverlay::show(i18n(QStringLiteral("loading")));
+        overlay = true;
+        const std::optional<ResponseAPI> answer = co_await KnifeService::delete_(m_knife);
+        ProgressOverlay::dismiss();
+        overlay = false;
+        if (!(self && self->isShown()))
+            co_return;
+        self->m_busy = false;
+        if (!answer) {
+            // Refused: the knife is still there, so the screen stays.
+            showSnackbar(self, i18n(QStringLiteral("knifeDeleteFailed")));
+            co_return;
+        }
+        self->navigator()->pop();
+    } catch (const std::exception& e) {
+        if (overlay)
+            ProgressOverlay::dismiss();
+        if (self) {
+            self->m_busy = false;
+            showSnackbar(self, QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        }
+    }
+}

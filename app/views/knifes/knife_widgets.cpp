@@ -1,0 +1,300 @@
+#include "views/knifes/knife_widgets.h"
+
+#include "router/navigator.h"
+#include "router/page.h"
+#include "utils/colors.h"
+#include "widgets/app_bar.h"
+#include "widgets/modal_layer.h"
+#include "widgets/show_modal_dialog.h"
+#include "widgets/theme.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QVBoxLayout>
+
+#include <memory>
+
+QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message, QString confirmText,
+                               QString cancelText)
+{
+    auto* dialog = new ShowModalDialog(title, message, confirmText, cancelText);
+    dialog->setObjectName(QStringLiteral("confirmSheet"));
+    QObject::connect(dialog, &ShowModalDialog::confirmed, dialog, [dialog] { closeModal(dialog, true); });
+    QObject::connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
+    const std::any result = co_await showModalBottomSheet(context, dialog);
+    const bool* confirmed = std::any_cast<bool>(&result);
+    co_return confirmed&&* confirmed;
+}
+
+void followHistoryWithBackButton(Page* page, AppBar* bar)
+{
+    Navigator* navigator = page->navigator();
+    if (!navigator || page->property("followsHistory").toBool())
+        return;
+    page->setProperty("followsHistory", true);
+    const auto update = [page, bar] {
+        if (Navigator* current = page->navigator())
+            bar->setBackVisible(current->canPop() && current->top() == page);
+    };
+    QObject::connect(navigator, &Navigator::historyChanged, bar, update);
+    update();
+}
+
+// ---------------------------------------------------------------------------
+
+PhotoTile::PhotoTile(const QImage& picture, int side, QWidget* parent) : QAbstractButton(parent), m_side(side)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(side, side);
+    setPicture(picture);
+}
+
+void PhotoTile::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_scaled = QImage();
+    if (!picture.isNull()) {
+        const int side = std::min(picture.width(), picture.height());
+        const QRect square((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
+        const qreal ratio = devicePixelRatioF();
+        m_scaled =
+            picture.copy(square).scaled(QSize(m_side, m_side) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(ratio);
+    }
+    update();
+}
+
+void PhotoTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.setClipPath(clip);
+    if (m_scaled.isNull()) {
+        painter.fillRect(rect(), colors::greyLightColor);
+        return;
+    }
+    painter.drawImage(QRectF(rect()), m_scaled);
+    if (hasFocus()) {
+        painter.setPen(QPen(colors::primaryColor, 3));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+PictureView::PictureView(const QImage& picture, QWidget* parent) : QWidget(parent), m_picture(picture)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(200, 200);
+}
+
+QSize PictureView::sizeHint() const
+{
+    if (m_picture.isNull())
+        return {300, 300};
+    return m_picture.size().scaled(QSize(700, 520), Qt::KeepAspectRatio);
+}
+
+void PictureView::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize shown = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    painter.drawImage(target, m_picture);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr int kTrackWidth = 40;
+
+// The styled box loses the platform's arrow: draw one.
+class ArrowComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+            // The prompt reads as a hint, not as a choice made.
+            option.palette.setBrush(QPalette::ButtonText, QColor(0, 0, 0, 153));
+            option.palette.setBrush(QPalette::Text, QColor(0, 0, 0, 153));
+            option.currentText = placeholderText();
+        }
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        painter.setFont(theme::iconFont(24));
+        painter.setPen(isEnabled() ? colors::darkColor : colors::greyColor);
+        painter.drawText(QRect(width() - 36, 0, 28, height()), Qt::AlignCenter, QString(QChar(knifeglyph::expandMore)));
+    }
+};
+
+QString comboStyle(bool error)
+{
+    return QStringLiteral("QComboBox { border: 1.5px solid %1; border-radius: 4px; padding: 4px 12px;"
+                          " background: white; }"
+                          "QComboBox:focus { border: 2px solid %2; }"
+                          "QComboBox::drop-down { border: none; width: 36px; }"
+                          "QComboBox::down-arrow { image: none; }"
+                          "QComboBox QAbstractItemView { background: white; color: black;"
+                          " selection-background-color: rgba(140, 72, 93, 0.16); selection-color: black; }")
+        .arg((error ? colors::redColor : colors::greyColor).name(),
+             (error ? colors::redColor : colors::primaryColor).name());
+}
+constexpr int kTrackHeight = 22;
+constexpr int kTextGap = 10;
+} // namespace
+
+ToggleSwitch::ToggleSwitch(const QString& text, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(text);
+    setAccessibleName(text);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(theme::font(15));
+}
+
+QSize ToggleSwitch::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {kTrackWidth + kTextGap + metrics.horizontalAdvance(text()) + 4,
+            std::max(kTrackHeight + 8, metrics.height() + 8)};
+}
+
+QSize ToggleSwitch::minimumSizeHint() const
+{
+    return {kTrackWidth + kTextGap + 40, sizeHint().height()};
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(1, (height() - kTrackHeight) / 2.0, kTrackWidth, kTrackHeight);
+    const bool on = isChecked();
+    painter.setPen(hasFocus() ? QPen(colors::darkColor, 1.5) : Qt::NoPen);
+    painter.setBrush(on ? colors::primaryColor : QColor(0xBD, 0xBD, 0xBD));
+    painter.drawRoundedRect(track, kTrackHeight / 2.0, kTrackHeight / 2.0);
+    const qreal knob = kTrackHeight - 6;
+    const qreal x = on ? track.right() - 3 - knob : track.left() + 3;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors::blankColor);
+    painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
+
+    painter.setPen(isEnabled() ? colors::blackColor : colors::greyColor);
+    const QRect textRect(kTrackWidth + kTextGap, 0, width() - kTrackWidth - kTextGap, height());
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+}
+
+// ---------------------------------------------------------------------------
+
+ChoiceField::ChoiceField(const QString& label, const QString& objectName, QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    m_label = new QLabel(label, this);
+    m_label->setFont(theme::font(14, 500));
+    QPalette quiet = m_label->palette();
+    quiet.setColor(QPalette::WindowText, QColor(0, 0, 0, 153));
+    m_label->setPalette(quiet);
+    layout->addWidget(m_label);
+
+    m_combo = new ArrowComboBox(this);
+    m_combo->setObjectName(objectName);
+    m_combo->setAccessibleName(label);
+    m_combo->setFont(theme::font(18));
+    m_combo->setMinimumHeight(48);
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(8);
+    QPalette text = m_combo->palette();
+    text.setColor(QPalette::ButtonText, colors::blackColor);
+    text.setColor(QPalette::Text, colors::blackColor);
+    text.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 153));
+    m_combo->setPalette(text);
+    m_combo->setStyleSheet(comboStyle(false));
+    m_combo->view()->setMaximumHeight(maxPopupHeight);
+    m_combo->setMaxVisibleItems(maxPopupHeight / 40);
+    m_label->setBuddy(m_combo);
+    layout->addWidget(m_combo);
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(objectName + QStringLiteral("Error"));
+    m_error->setFont(theme::font(12));
+    QPalette red = m_error->palette();
+    red.setColor(QPalette::WindowText, colors::redColor);
+    m_error->setPalette(red);
+    m_error->setContentsMargins(12, 0, 12, 0);
+    m_error->hide();
+    layout->addWidget(m_error);
+}
+
+void ChoiceField::setLabel(const QString& label)
+{
+    m_label->setText(label);
+    m_combo->setAccessibleName(label);
+}
+
+bool ChoiceField::validate()
+{
+    const std::optional<QString> message = m_check ? m_check() : std::nullopt;
+    m_error->setText(message.value_or(QString()));
+    m_error->setVisible(message.has_value());
+    m_combo->setStyleSheet(comboStyle(message.has_value()));
+    return !message;
+}
+
+bool ChoiceField::hasError() const
+{
+    return !m_error->isHidden();
+}
+
+// ---------------------------------------------------------------------------
+
+Avatar::Avatar(int radius, QWidget* parent) : QWidget(parent), m_radius(radius)
+{
+    setFixedSize(2 * radius, 2 * radius);
+}
+
+void Avatar::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void Avatar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    if (m_picture.isNull()) {
+        painter.fillPath(circle, colors::greyColor);
+        painter.setFont(theme::iconFont(40));
+        painter.setPen(colors::blankColor);
+        painter.drawText(rect(), Qt::AlignCenter, QString(QChar(knifeglyph::person)));
+        return;
+    }
+    painter.setClipPath(circle);
+    const int side = std::min(m_picture.width(), m_picture.height());
+    const QRect square((m_picture.width() - side) / 2, (m_picture.height() - side) / 2, side, side);
+    painter.drawImage(QRectF(rect()), m_picture, square);
+}

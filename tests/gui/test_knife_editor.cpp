@@ -1,0 +1,674 @@
+// The knife editor, driven as a user drives it, against a recording server.
+
+#include "coro_test.h"
+#include "fake_documents.h"
+#include "fake_session.h"
+#include "gui_test_app.h"
+#include "recording_server.h"
+
+#include "helpers/localization.h"
+#include "main/my_app.h"
+#include "models/auth_users.h"
+#include "models/classification.h"
+#include "models/knife.h"
+#include "models/store_profile.h"
+#include "models/supplier.h"
+#include "router/navigator.h"
+#include "router/page.h"
+#include "router/route_generator.h"
+#include "services/catalog_config_service.h"
+#include "utils/deployment_settings.h"
+#include "views/knifes/knife_add_page.h"
+#include "views/knifes/knife_widgets.h"
+#include "widgets/custom_elevated_button.h"
+#include "widgets/custom_text_form_field.h"
+#include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/snackbar.h"
+
+#include <QBuffer>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The supplier editor comes later; this one closes with the arguments it was given,
+// after the test has written a supplier into them (or closes with nothing).
+class StandInSupplierEditor : public Page
+{
+public:
+    explicit StandInSupplierEditor(ScreenArgumentsPtr arguments) : Page(std::move(arguments))
+    {
+        setObjectName(QStringLiteral("SupplierAddPage"));
+    }
+};
+
+QByteArray png(const QColor& colour, QSize size = QSize(60, 40))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject bodyOf(const RecordedRequest& request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+} // namespace
+
+class TestKnifeEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
+        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
+        for (const char* name : {"a", "b", "c", "d", "e"}) {
+            QFile file(m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(png(QColor::fromHsv(int(name[0]) * 40 % 360, 200, 200)));
+        }
+    }
+
+    void init()
+    {
+        m_env = std::make_unique<GuiTestEnvironment>();
+        m_picker = std::make_shared<ScriptedFilePicker>();
+        m_share = std::make_shared<RecordingShareSheet>();
+        m_env->registry.provide<FilePicker>(m_picker);
+        m_env->registry.provide<ShareSheet>(m_share);
+        m_server.requests.clear();
+        m_storeSlug = QStringLiteral("loja-da-ana");
+        m_suppliers = QStringLiteral("[{\"_id\": {\"$oid\": \"s1\"}, \"firstName\": \"Ana\", \"lastName\": \"Lima\"},"
+                                     " {\"_id\": {\"$oid\": \"s2\"}, \"firstName\": \"Rui\", \"lastName\": null}]");
+        m_classifications = QStringLiteral("[{\"_id\": {\"$oid\": \"c1\"}, \"name\": \"Caça\", \"acronym\": \"CC\"},"
+                                           " {\"_id\": {\"$oid\": \"c2\"}, \"name\": \"Chef\", \"acronym\": \"CH\"}]");
+        m_saveStatus = 200;
+        m_saveBody = "{\"message\": \"ok\"}";
+        m_server.script = [this](const RecordedRequest& r) { return answer(r); };
+        CatalogConfigService::reset();
+
+        m_app = std::make_unique<MyApp>(nullptr, [](const RouteSettings& settings) -> Page* {
+            if (settings.name == QStringLiteral("/suppliers_add")) {
+                const auto* arguments = std::any_cast<ScreenArgumentsPtr>(&settings.arguments);
+                return new StandInSupplierEditor(arguments ? *arguments : nullptr);
+            }
+            return RouteGenerator::generatorRoute(settings);
+        });
+        m_app->resize(800, 900);
+        m_app->show();
+        m_args = std::make_shared<ScreenArguments>();
+        m_args->authUser = std::make_shared<AuthUsers>();
+        m_args->authUser->id = QStringLiteral("u1");
+        m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_env.reset();
+    }
+
+    void newKnifeStartsEmpty()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        QCOMPARE(title(editor), QStringLiteral("Nova faca"));
+        QCOMPARE(editor->status(), QStringLiteral("inStock"));
+        QCOMPARE(combo(editor, "statusChoice")->currentText(), QStringLiteral("Em estoque"));
+        QVERIFY(editor->photoBytes().isEmpty());
+        QVERIFY(field(editor, "publicSlugField")->text().isEmpty());
+        QVERIFY(editor->findChild<QWidget*>(QStringLiteral("linkButtons"))->isHidden());
+        QVERIFY(!editor->findChild<QWidget*>(QStringLiteral("initErrorBanner"))->isVisible());
+        QCOMPARE(editor->findChild<CustomElevatedButton*>(QStringLiteral("saveButton"))->accessibleName(),
+                 QStringLiteral("Salvar"));
+        // The suppliers in order, then the entry that adds one.
+        QComboBox* suppliers = combo(editor, "supplierChoice");
+        QCOMPARE(suppliers->count(), 3);
+        QCOMPARE(suppliers->itemText(0), QStringLiteral("Ana Lima"));
+        QCOMPARE(suppliers->itemText(1), QStringLiteral("Rui "));
+        QCOMPARE(suppliers->itemText(2), QStringLiteral("Adicionar fornecedor"));
+        QCOMPARE(suppliers->currentIndex(), -1);
+        QCOMPARE(combo(editor, "classificationChoice")->itemText(0), QStringLiteral("CC - Caça"));
+        QStringList paths;
+        for (const auto& request : std::as_const(m_server.requests))
+            paths << request.path;
+        QVERIFY(paths.contains("/public/catalog-config"));
+        QVERIFY(paths.contains("/store-profile/me"));
+        QVERIFY(paths.contains("/suppliers/u1"));
+        QVERIFY(paths.contains("/classifications"));
+    }
+
+    void codeGivesThePublicCode()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        CustomTextFormField* code = field(editor, "knifeCodeField");
+        QTest::keyClicks(code->lineEdit(), QStringLiteral("faca 01"));
+        QCOMPARE(code->text(), QStringLiteral("FACA 01"));
+        QCOMPARE(field(editor, "publicSlugField")->text(), QStringLiteral("faca-01"));
+        QCOMPARE(editor->knifePublicUrl().value_or(QString()),
+                 CatalogConfigService::catalogBaseUrl() + QStringLiteral("/loja/loja-da-ana/faca/faca-01"));
+        QVERIFY(!editor->findChild<QWidget*>(QStringLiteral("linkButtons"))->isHidden());
+        // Cleared, the code leaves the public code as it was.
+        code->lineEdit()->selectAll();
+        QTest::keyClick(code->lineEdit(), Qt::Key_Backspace);
+        QVERIFY(code->text().isEmpty());
+        QCOMPARE(field(editor, "publicSlugField")->text(), QStringLiteral("faca-01"));
+    }
+
+    void dollarValueFollowsReaisAndRate_data()
+    {
+        QTest::addColumn<QString>("reaisDigits");
+        QTest::addColumn<QString>("rateDigits");
+        QTest::addColumn<QString>("reais");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("dollars");
+        QTest::newRow("1.000,00 at 5,00") << "100000"
+                                          << "500"
+                                          << "R$ 1.000,00"
+                                          << "$ 5,00"
+                                          << "$ 200,00";
+        QTest::newRow("100,00 at 3,00") << "10000"
+                                        << "300"
+                                        << "R$ 100,00"
+                                        << "$ 3,00"
+                                        << "$ 33,33";
+        QTest::newRow("rate zero") << "100000"
+                                   << ""
+                                   << "R$ 1.000,00"
+                                   << "$ 0,00"
+                                   << "$ 0,00";
+    }
+    void dollarValueFollowsReaisAndRate()
+    {
+        QFETCH(QString, reaisDigits);
+        QFETCH(QString, rateDigits);
+        QFETCH(QString, reais);
+        QFETCH(QString, rate);
+        QFETCH(QString, dollars);
+        KnifeAddPage* editor = openEditor(nullptr);
+        QTest::keyClicks(field(editor, "purchaseValueBRLField")->lineEdit(), reaisDigits);
+        QTest::keyClicks(field(editor, "usdExchangeRateField")->lineEdit(), rateDigits);
+        QCOMPARE(field(editor, "purchaseValueBRLField")->text(), reais);
+        QCOMPARE(field(editor, "usdExchangeRateField")->text(), rate);
+        QCOMPARE(field(editor, "purchaseValueUSDField")->text(), dollars);
+        QVERIFY(field(editor, "purchaseValueUSDField")->isReadOnly());
+    }
+
+    void fourPhotosAtMostAndRemovalAsksFirst()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        auto* add = editor->findChild<QToolButton*>(QStringLiteral("addPhotoButton"));
+        for (const char* name : {"a", "b", "c", "d"})
+            m_picker->answers << QStringList{m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))};
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(add->isVisible());
+            QTest::mouseClick(add, Qt::LeftButton);
+            QTRY_COMPARE(editor->photoBytes().size(), i);
+        }
+        QVERIFY(add->isHidden());
+        // Each photo came back as a JPEG.
+        QVERIFY(editor->photoBytes().first().startsWith("\xFF\xD8"));
+        const QByteArray second = editor->photoBytes().at(1);
+
+        // Cancelling the confirmation keeps the photo and the photo dialog.
+        QTest::mouseClick(editor->findChild<PhotoTile*>(QStringLiteral("photoTile0")), Qt::LeftButton);
+        QPushButton* remove = findInModals<QPushButton>(editor, "removePhotoButton");
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QPushButton* cancel = findInModals<QPushButton>(editor, "cancelButton");
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE(ModalLayer::openOver(editor).size(), 1);
+        QCOMPARE(editor->photoBytes().size(), 4);
+
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QTest::mouseClick(findInModals<QPushButton>(editor, "confirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(editor->photoBytes().size(), 3);
+        QTRY_COMPARE(ModalLayer::openOver(editor).size(), 0);
+        QCOMPARE(editor->photoBytes().first(), second);
+        QVERIFY(add->isVisible());
+    }
+
+    void checksShowTheirMessages()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        QTest::keyClicks(field(editor, "steelTypeField")->lineEdit(), QStringLiteral("ab"));
+        QTest::keyClicks(field(editor, "modelField")->lineEdit(), QStringLiteral("Bowie"));
+        clickSave(editor);
+        QCOMPARE(Snackbar::currentText(editor), QStringLiteral("Verifique os campos destacados"));
+        auto* photos = editor->findChild<QLabel*>(QStringLiteral("photosError"));
+        QVERIFY(photos->isVisible());
+        QCOMPARE(photos->text(), QStringLiteral("Adicione pelo menos uma imagem"));
+        QCOMPARE(field(editor, "steelTypeField")->errorText(), QStringLiteral("Insira o tipo de aço"));
+        QCOMPARE(field(editor, "knifeCodeField")->errorText(), QStringLiteral("Insira o código da faca"));
+        QVERIFY(!field(editor, "modelField")->hasError());
+        // Empty optional rows pass.
+        QVERIFY(!field(editor, "constructionTypeField")->hasError());
+        QVERIFY(!field(editor, "notesField")->hasError());
+        QCOMPARE(editor->findChild<QLabel*>(QStringLiteral("supplierChoiceError"))->text(),
+                 QStringLiteral("Selecione um fornecedor"));
+        QCOMPARE(editor->findChild<QLabel*>(QStringLiteral("classificationChoiceError"))->text(),
+                 QStringLiteral("Selecione uma classificação"));
+        QVERIFY(!hasRequest("POST"));
+
+        field(editor, "steelTypeField")->lineEdit()->clear();
+        clickSave(editor);
+        QVERIFY(!field(editor, "steelTypeField")->hasError());
+    }
+
+    void aNewKnifeIsPostedAndTheKnivesTabShows()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        fillRequired(editor);
+        QTest::keyClicks(field(editor, "purchaseValueBRLField")->lineEdit(), QStringLiteral("100000"));
+        QTest::keyClicks(field(editor, "usdExchangeRateField")->lineEdit(), QStringLiteral("500"));
+        clickSave(editor);
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        const RecordedRequest post = lastRequest("POST");
+        QCOMPARE(post.path, QStringLiteral("/knifes/u1"));
+        const QJsonObject body = bodyOf(post);
+        QVERIFY(!body.contains("id"));
+        QCOMPARE(body["model"].toString(), QStringLiteral("Bowie"));
+        QCOMPARE(body["knifeCode"].toString(), QStringLiteral("FACA 01"));
+        QCOMPARE(body["supplier"].toString(), QStringLiteral("s2"));
+        QCOMPARE(body["classification"].toString(), QStringLiteral("c1"));
+        QCOMPARE(body["status"].toString(), QStringLiteral("inStock"));
+        QCOMPARE(body["purchaseValueUSD"].toDouble(), 200.0);
+        QCOMPARE(body["publicSlug"].toString(), QStringLiteral("faca-01"));
+        QCOMPARE(body["publicTitle"].toString(), QStringLiteral("Bowie"));
+        QCOMPARE(body["photos"].toArray().size(), 1);
+        const QByteArray jpeg = QByteArray::fromBase64(body["photos"][0].toString().toLatin1());
+        QCOMPARE(QImage::fromData(jpeg).width(), 900);
+        QCOMPARE(m_args->tabIndex.value_or(-1), 1);
+        QVERIFY(!m_args->knife);
+        QCOMPARE(m_app->navigator()->top()->screenArguments(), m_args);
+    }
+
+    void aRefusedSaveKeepsTheInput()
+    {
+        m_saveStatus = 500;
+        KnifeAddPage* editor = openEditor(nullptr);
+        fillRequired(editor);
+        clickSave(editor);
+        QTRY_VERIFY(hasRequest("POST"));
+        QTRY_COMPARE(Snackbar::currentText(editor),
+                     QStringLiteral("Não foi possível salvar a faca. Seus dados continuam no formulário; "
+                                    "tente novamente."));
+        QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_add"}));
+        QCOMPARE(field(editor, "modelField")->text(), QStringLiteral("Bowie"));
+        QCOMPARE(editor->photoBytes().size(), 1);
+        // A second try goes out again.
+        m_saveStatus = 200;
+        clickSave(editor);
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+    }
+
+    void aSaveAnswerOfTheWrongShapeIsReported()
+    {
+        m_saveBody = "{\"knife\": 5}";
+        KnifeAddPage* editor = openEditor(nullptr);
+        fillRequired(editor);
+        clickSave(editor);
+        QTRY_VERIFY(Snackbar::currentText(editor).startsWith(QStringLiteral("Erro: ")));
+        QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_add"}));
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+    }
+
+    void editingKeepsWhatTheKnifeHolds_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("sold") << "sold"
+                              << "Vendida";
+        QTest::newRow("reserved, outside the offered ones") << "reserved"
+                                                            << "Reservada";
+    }
+    void editingKeepsWhatTheKnifeHolds()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, shown);
+        auto knife = storedKnife();
+        knife->status = status;
+        KnifeAddPage* editor = openEditor(knife);
+        QCOMPARE(title(editor), QStringLiteral("Editar faca"));
+        QCOMPARE(combo(editor, "statusChoice")->currentText(), shown);
+        // The supplier the list lacks comes first, selected.
+        QComboBox* suppliers = combo(editor, "supplierChoice");
+        QCOMPARE(suppliers->count(), 4);
+        QCOMPARE(suppliers->itemText(0), QStringLiteral("Zé Antigo"));
+        QCOMPARE(suppliers->currentIndex(), 0);
+        QCOMPARE(combo(editor, "classificationChoice")->currentText(), QStringLiteral("CH - Chef"));
+        QCOMPARE(field(editor, "purchaseDateField")->text(), QStringLiteral("05/03/2024"));
+        QCOMPARE(field(editor, "purchaseValueBRLField")->text(), QStringLiteral("R$ 1.234,50"));
+        QCOMPARE(field(editor, "publicSlugField")->text(), QStringLiteral("faca-velha"));
+        QCOMPARE(field(editor, "publicTitleField")->text(), QStringLiteral("Velha"));
+        QCOMPARE(editor->photoBytes().size(), 1);
+        QVERIFY(editor->isPublicationExpanded());
+
+        clickSave(editor);
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        const RecordedRequest put = lastRequest("PUT");
+        const QJsonObject body = bodyOf(put);
+        QCOMPARE(body["id"].toString(), QStringLiteral("k1"));
+        QCOMPARE(body["status"].toString(), status);
+        QCOMPARE(body["supplier"].toString(), QStringLiteral("s7"));
+        QCOMPARE(body["purchaseDate"].toString(), QStringLiteral("2024-03-05"));
+        QCOMPARE(body["isPublic"].toBool(), true);
+    }
+
+    void aSupplierCreatedOnTheSpotComesBackSelected_data()
+    {
+        QTest::addColumn<bool>("created");
+        QTest::newRow("created") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void aSupplierCreatedOnTheSpotComesBackSelected()
+    {
+        QFETCH(bool, created);
+        KnifeAddPage* editor = openEditor(nullptr);
+        QTest::keyClicks(field(editor, "modelField")->lineEdit(), QStringLiteral("Typed before"));
+        chooseEntry(combo(editor, "supplierChoice"), 0);
+        QCOMPARE(editor->selectedSupplier()->id.value_or(QString()), QStringLiteral("s1"));
+        m_args->isEdit = true;
+
+        chooseEntry(combo(editor, "supplierChoice"), 2);
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_add", "/suppliers_add"}));
+        auto* standIn = m_app->navigator()->top();
+        QCOMPARE(standIn->screenArguments(), m_args);
+        QCOMPARE(m_args->isEdit, std::optional<bool>(false));
+        QVERIFY(!m_args->supplier);
+
+        if (created) {
+            m_suppliers.chop(1);
+            m_suppliers +=
+                QStringLiteral(", {\"_id\": {\"$oid\": \"s9\"}, \"firstName\": \"Nova\", \"lastName\": \"Forja\"}]");
+            m_args->supplier = std::make_shared<Supplier>();
+            m_args->supplier->id = QStringLiteral("s9");
+            m_app->navigator()->pop(m_args);
+            QTRY_COMPARE(editor->selectedSupplier() ? editor->selectedSupplier()->id.value_or(QString()) : QString(),
+                         QStringLiteral("s9"));
+            QCOMPARE(combo(editor, "supplierChoice")->currentText(), QStringLiteral("Nova Forja"));
+        } else {
+            m_app->navigator()->pop();
+            QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_add"}));
+            QTRY_VERIFY(!editor->selectedSupplier());
+            QCOMPARE(combo(editor, "supplierChoice")->currentIndex(), -1);
+        }
+        QCOMPARE(field(editor, "modelField")->text(), QStringLiteral("Typed before"));
+    }
+
+    void publicationAndItsLinks()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        QVERIFY(!editor->isPublicationExpanded());
+        editor->findChild<QToolButton*>(QStringLiteral("publicationHeader"))->click();
+        QVERIFY(editor->isPublicationExpanded());
+        QTest::keyClicks(field(editor, "modelField")->lineEdit(), QStringLiteral("Faca X"));
+        // Switched on with an empty title and public code: both are filled from the model.
+        editor->findChild<ToggleSwitch*>(QStringLiteral("isPublicSwitch"))->click();
+        QCOMPARE(field(editor, "publicTitleField")->text(), QStringLiteral("Faca X"));
+        QCOMPARE(field(editor, "publicSlugField")->text(), QStringLiteral("faca-x"));
+        const QString link = editor->knifePublicUrl().value_or(QString());
+        QVERIFY(link.endsWith(QStringLiteral("/loja/loja-da-ana/faca/faca-x")));
+
+        // Below the fold: pressed as a keyboard user would.
+        editor->findChild<QPushButton*>(QStringLiteral("copyLinkButton"))->click();
+        QCOMPARE(m_env->clipboard->content, link);
+        QCOMPARE(Snackbar::currentText(editor), QStringLiteral("Link copiado"));
+        editor->findChild<QPushButton*>(QStringLiteral("openLinkButton"))->click();
+        QTRY_COMPARE(m_env->urls->launched, QList<QUrl>{QUrl(link)});
+        editor->findChild<QPushButton*>(QStringLiteral("shareWhatsAppButton"))->click();
+        QTRY_COMPARE(m_share->shared.size(), 1);
+        QCOMPARE(m_share->shared.first().first, QStringLiteral("Olá, tenho interesse na faca Faca X.\nLink: ") + link);
+    }
+
+    void aStoreWithoutSlugHasNoLinks()
+    {
+        m_storeSlug.clear();
+        KnifeAddPage* editor = openEditor(nullptr);
+        QTest::keyClicks(field(editor, "knifeCodeField")->lineEdit(), QStringLiteral("abc"));
+        QCOMPARE(field(editor, "publicSlugField")->text(), QStringLiteral("abc"));
+        QVERIFY(!editor->knifePublicUrl());
+        QVERIFY(editor->findChild<QWidget*>(QStringLiteral("linkButtons"))->isHidden());
+    }
+
+    void datePickerInItsRange()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        CustomTextFormField* date = field(editor, "purchaseDateField");
+        QVERIFY(date->isReadOnly());
+        const QDate today = QDate::currentDate();
+
+        QTest::mouseClick(date->lineEdit(), Qt::LeftButton);
+        auto* calendar = findInModals<QCalendarWidget>(editor, "datePickerCalendar");
+        QVERIFY(calendar);
+        QCOMPARE(calendar->minimumDate(), QDate(today.year() - 1, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(today.year() + 1, 1, 1));
+        QCOMPARE(calendar->selectedDate(), today);
+        QCOMPARE(calendar->locale().language(), QLocale::Portuguese);
+        QTest::mouseClick(findInModals<QPushButton>(editor, "datePickerCancel"), Qt::LeftButton);
+        QTRY_COMPARE(ModalLayer::openOver(editor).size(), 0);
+        QVERIFY(date->text().isEmpty());
+
+        QTest::mouseClick(date->lineEdit(), Qt::LeftButton);
+        calendar = findInModals<QCalendarWidget>(editor, "datePickerCalendar");
+        calendar->setSelectedDate(QDate(today.year(), 2, 9));
+        QTest::mouseClick(findInModals<QPushButton>(editor, "datePickerOk"), Qt::LeftButton);
+        QTRY_COMPARE(date->text(), QStringLiteral("09/02/%1").arg(today.year()));
+        QCOMPARE(editor->selectedDate(), std::optional<QDate>(QDate(today.year(), 2, 9)));
+    }
+
+    void aFailedStartShowsTheBannerAndTriesAgain()
+    {
+        m_classifications = QStringLiteral("\"not a list\"");
+        KnifeAddPage* editor = openEditor(nullptr);
+        QVERIFY(editor->initError().has_value());
+        auto* banner = editor->findChild<QWidget*>(QStringLiteral("initErrorBanner"));
+        QVERIFY(banner->isVisible());
+        // What could be loaded is there.
+        QCOMPARE(combo(editor, "supplierChoice")->count(), 3);
+
+        m_classifications = QStringLiteral("[{\"_id\": {\"$oid\": \"c1\"}, \"name\": \"Caça\", \"acronym\": \"CC\"}]");
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_VERIFY(!editor->isLoading());
+        QVERIFY(!editor->initError());
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(combo(editor, "classificationChoice")->count(), 1);
+    }
+
+    // With KNIFE_SHOTS set to a folder: pictures of the editor, wide and narrow, in both languages.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("KNIFE_SHOTS not set");
+        for (const QString locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            for (const int width : {1280, 600}) {
+                m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+                auto knife = storedKnife();
+                knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png"),
+                                            m_server.baseUrl() + QStringLiteral("/photos/2.png")};
+                knife->status = QStringLiteral("sold");
+                knife->usdExchangeRate = 5.2;
+                knife->purchaseValueUSD = 237.4;
+                knife->notes = QStringLiteral("Cabo de ipê com guarda de latão.");
+                KnifeAddPage* editor = openEditor(knife);
+                m_app->resize(width, 900);
+                QTest::qWait(200);
+                const QString name = QStringLiteral("%1/editor-%2-%3").arg(folder, locale).arg(width);
+                m_app->grab().save(name + QStringLiteral("-top.png"));
+                auto* body = editor->findChild<QWidget*>(QStringLiteral("formBody"));
+                body->grab().save(name + QStringLiteral("-form.png"));
+                QTest::keyClick(field(editor, "purchaseDateField")->lineEdit(), Qt::Key_Return);
+                QTest::qWait(200);
+                m_app->grab().save(name + QStringLiteral("-date.png"));
+                findInModals<QPushButton>(editor, "datePickerCancel")->click();
+                editor->findChild<PhotoTile*>(QStringLiteral("photoTile0"))->click();
+                QTest::qWait(200);
+                m_app->grab().save(name + QStringLiteral("-photo.png"));
+                findInModals<QPushButton>(editor, "removePhotoButton")->click();
+                QTest::qWait(300);
+                m_app->grab().save(name + QStringLiteral("-photo-remove.png"));
+                findInModals<QPushButton>(editor, "cancelButton")->click();
+                QTest::qWait(100);
+                ModalLayer::openOver(editor).first()->close();
+                QTest::qWait(100);
+                clickSave(editor); // nothing changed on the server side: it goes home
+                QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+                KnifeAddPage* empty = openEditor(nullptr);
+                clickSave(empty);
+                QTest::qWait(100);
+                m_app->grab().save(name + QStringLiteral("-new-checked.png"));
+            }
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
+private:
+    ScriptedResponse answer(const RecordedRequest& r)
+    {
+        const auto json = [](const QString& text) { return ScriptedResponse{200, text.toUtf8()}; };
+        if (r.path == QStringLiteral("/public/catalog-config"))
+            return json(QStringLiteral("{\"catalogBaseUrl\": \"https://catalogo.example\"}"));
+        if (r.path == QStringLiteral("/store-profile/me"))
+            return json(QStringLiteral("{\"storeProfile\": {\"slug\": \"%1\"}}").arg(m_storeSlug));
+        if (r.path.startsWith(QStringLiteral("/suppliers/")))
+            return json(QStringLiteral("{\"suppliers\": %1}").arg(m_suppliers));
+        if (r.path == QStringLiteral("/classifications"))
+            return json(QStringLiteral("{\"classifications\": %1}").arg(m_classifications));
+        if (r.path.startsWith(QStringLiteral("/photos/")))
+            return ScriptedResponse{200, png(Qt::darkCyan), "image/png"};
+        if (r.path.startsWith(QStringLiteral("/knifes/")))
+            return ScriptedResponse{m_saveStatus, m_saveBody};
+        return ScriptedResponse{404, "{}"};
+    }
+
+    std::shared_ptr<Knife> storedKnife()
+    {
+        auto knife = std::make_shared<Knife>();
+        knife->id = QStringLiteral("k1");
+        knife->authUser = m_args->authUser;
+        knife->model = QStringLiteral("Velha");
+        knife->knifeCode = QStringLiteral("FACA VELHA");
+        knife->purchaseDate = QStringLiteral("2024-03-05");
+        knife->purchaseValueBRL = 1234.5;
+        knife->isPublic = true;
+        knife->publicSlug = QStringLiteral("outra");
+        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png")};
+        auto supplier = std::make_shared<Supplier>();
+        supplier->id = QStringLiteral("s7");
+        supplier->firstName = QStringLiteral("Zé");
+        supplier->lastName = QStringLiteral("Antigo");
+        knife->supplier = supplier;
+        auto classification = std::make_shared<Classification>();
+        classification->id = QStringLiteral("c2");
+        classification->name = QStringLiteral("Chef");
+        knife->classification = classification;
+        return knife;
+    }
+
+    KnifeAddPage* openEditor(std::shared_ptr<Knife> knife)
+    {
+        m_args->knife = std::move(knife);
+        m_app->navigator()->open(QStringLiteral("/knifes_add"), m_args);
+        auto* editor = qobject_cast<KnifeAddPage*>(m_app->navigator()->top());
+        if (!editor)
+            return nullptr;
+        (void)QTest::qWaitFor([editor] { return !editor->isLoading(); }, 10000);
+        return editor;
+    }
+
+    void fillRequired(KnifeAddPage* editor)
+    {
+        m_picker->answers << QStringList{m_files.filePath(QStringLiteral("e.png"))};
+        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("addPhotoButton")), Qt::LeftButton);
+        (void)QTest::qWaitFor([editor] { return editor->photoBytes().size() == 1; }, 5000);
+        chooseEntry(combo(editor, "supplierChoice"), 1);
+        chooseEntry(combo(editor, "classificationChoice"), 0);
+        QTest::keyClicks(field(editor, "modelField")->lineEdit(), QStringLiteral("Bowie"));
+        QTest::keyClicks(field(editor, "knifeCodeField")->lineEdit(), QStringLiteral("faca 01"));
+    }
+
+    static void chooseEntry(QComboBox* box, int index)
+    {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    void clickSave(KnifeAddPage* editor)
+    {
+        auto* save = editor->findChild<CustomElevatedButton*>(QStringLiteral("saveButton"));
+        save->click();
+    }
+
+    bool hasRequest(const QByteArray& method) const
+    {
+        for (const auto& request : m_server.requests) {
+            if (request.method == method)
+                return true;
+        }
+        return false;
+    }
+
+    RecordedRequest lastRequest(const QByteArray& method) const
+    {
+        for (auto it = m_server.requests.crbegin(); it != m_server.requests.crend(); ++it) {
+            if (it->method == method)
+                return *it;
+        }
+        return {};
+    }
+
+    template <class T> static T* findInModals(QWidget* context, const char* name)
+    {
+        for (ModalLayer* modal : ModalLayer::openOver(context)) {
+            if (auto* found = modal->findChild<T*>(QString::fromLatin1(name)))
+                return found;
+        }
+        return nullptr;
+    }
+
+    static CustomTextFormField* field(QWidget* editor, const char* name)
+    {
+        return editor->findChild<CustomTextFormField*>(QString::fromLatin1(name));
+    }
+    static QComboBox* combo(QWidget* editor, const char* name)
+    {
+        return editor->findChild<QComboBox*>(QString::fromLatin1(name));
+    }
+    static QString title(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(); }
+
+    RecordingServer m_server;
+    FakeSession m_session;
+    QTemporaryDir m_files;
+    std::unique_ptr<GuiTestEnvironment> m_env;
+    std::shared_ptr<ScriptedFilePicker> m_picker;
+    std::shared_ptr<RecordingShareSheet> m_share;
+    std::unique_ptr<MyApp> m_app;
+    ScreenArgumentsPtr m_args;
+    QString m_storeSlug;
+    QString m_suppliers;
+    QString m_classifications;
+    int m_saveStatus = 200;
+    QByteArray m_saveBody;
+};
+
+QTEST_MAIN(TestKnifeEditor)
+#include "test_knife_editor.moc"

@@ -1,0 +1,349 @@
+// The knife detail screen: what it shows, printing, editing and deleting.
+
+#include "coro_test.h"
+#include "fake_documents.h"
+#include "fake_session.h"
+#include "gui_test_app.h"
+#include "recording_server.h"
+
+#include "helpers/localization.h"
+#include "main/my_app.h"
+#include "models/auth_users.h"
+#include "models/classification.h"
+#include "models/knife.h"
+#include "models/supplier.h"
+#include "router/navigator.h"
+#include "utils/deployment_settings.h"
+#include "views/knifes/knife_info_page.h"
+#include "views/knifes/knife_widgets.h"
+#include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/row_text.h"
+#include "widgets/snackbar.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QByteArray png()
+{
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestKnifeInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
+        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
+    }
+
+    void init()
+    {
+        m_env = std::make_unique<GuiTestEnvironment>();
+        m_paths = std::make_shared<TempPaths>();
+        m_env->registry.provide<Paths>(m_paths);
+        m_server.requests.clear();
+        m_deleteStatus = 200;
+        m_server.script = [this](const RecordedRequest& r) {
+            if (r.path.startsWith(QStringLiteral("/photos/")))
+                return ScriptedResponse{200, png(), "image/png"};
+            if (r.method == "DELETE")
+                return ScriptedResponse{m_deleteStatus, "{\"message\": \"ok\"}"};
+            return ScriptedResponse{404, "{}"};
+        };
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(800, 900);
+        m_app->show();
+        m_args = std::make_shared<ScreenArguments>();
+        m_args->authUser = std::make_shared<AuthUsers>();
+        m_args->authUser->id = QStringLiteral("u1");
+        m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        m_paths.reset();
+        m_env.reset();
+    }
+
+    void everyPropertyInItsFormat()
+    {
+        KnifeInfoPage* info = openInfo(fullKnife());
+        const QStringList expected = {
+            "Classificação: Caça",
+            "Sigla: CC",
+            "Descrição: Facas de caça",
+            "Código da faca: FACA 01",
+            "Modelo: Bowie",
+            "Tipo de aço: D2",
+            "Tipo de construção: Ø",
+            "Comprimento total: 30 cm",
+            "Comprimento da lâmina: Ø",
+            "Largura da lâmina: Ø",
+            "Espessura do dorso: Ø",
+            "Material do cabo: Ø",
+            "Tipo de bainha: Ø",
+            "Cuteleiro: Ø",
+            "Data de compra: 05/03/2024",
+            "Valor de compra (R$): R$ 1.234,50",
+            "Cotação do dólar na data da compra: $5.10",
+            "Valor de compra (US$): $242.06",
+            "Situação: Vendida",
+            "Preço de venda: R$ 2.000,00",
+            "Observações: Cabo de ipê",
+        };
+        QStringList shown;
+        for (RowText* row : info->rows())
+            shown << row->label() + row->shownValue();
+        QCOMPARE(shown, expected);
+        QCOMPARE(title(info), QStringLiteral("Informações da faca"));
+        QCOMPARE(info->findChild<QLabel*>(QStringLiteral("supplierFirstName"))->text(), QStringLiteral("João"));
+        QCOMPARE(info->findChild<QLabel*>(QStringLiteral("supplierLastName"))->text(), QStringLiteral("Ferreira"));
+        // The photos come from their URLs.
+        auto* strip = info->findChild<QScrollArea*>(QStringLiteral("photoStrip"));
+        QVERIFY(strip->isVisible());
+        QTRY_VERIFY(!info->findChild<PhotoTile*>(QStringLiteral("photoTile1"))->picture().isNull());
+        QVERIFY(!info->findChild<PhotoTile*>(QStringLiteral("photoTile0"))->picture().isNull());
+    }
+
+    void whatIsMissingShowsAsAbsent()
+    {
+        auto knife = std::make_shared<Knife>();
+        knife->purchaseDate = QStringLiteral("05/03/2024"); // unreadable
+        KnifeInfoPage* info = openInfo(knife);
+        for (RowText* row : info->rows())
+            QVERIFY2(row->isValueMissing(), qPrintable(row->label()));
+        QVERIFY(info->findChild<QScrollArea*>(QStringLiteral("photoStrip"))->isHidden());
+        QVERIFY(!info->findChild<Avatar*>(QStringLiteral("supplierAvatar"))->hasPicture());
+        QVERIFY(info->findChild<QLabel*>(QStringLiteral("supplierFirstName"))->text().isEmpty());
+    }
+
+    void printingAsksAboutThePurchasePrices_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("withPrices");
+        QTest::newRow("yes") << "printYesButton" << true << true;
+        QTest::newRow("no") << "printNoButton" << true << false;
+        QTest::newRow("closed beside it") << "" << false << false;
+    }
+    void printingAsksAboutThePurchasePrices()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, opened);
+        QFETCH(bool, withPrices);
+        KnifeInfoPage* info = openInfo(fullKnife());
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("printButton")), Qt::LeftButton);
+        QTRY_COMPARE(ModalLayer::openOver(info).size(), 1);
+        ModalLayer* dialog = ModalLayer::openOver(info).first();
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("alertDialogMessage"))->text(),
+                 QStringLiteral("Deseja imprimir o valor de compra?"));
+        if (answer.isEmpty())
+            dialog->close();
+        else
+            dialog->findChild<QPushButton*>(answer)->click();
+        if (!opened) {
+            QTest::qWait(200);
+            QVERIFY(m_env->files->opened.isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_env->files->opened.size(), 1, 10000);
+        QCOMPARE(m_env->files->opened.first(), m_paths->documentsPath() + QStringLiteral("/example.pdf"));
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+        const QString text = pdfText(m_env->files->opened.first());
+        QVERIFY(text.contains(QStringLiteral("Preço de venda:")));
+        QCOMPARE(text.contains(QStringLiteral("Valor de compra (R$):")), withPrices);
+    }
+
+    void editOpensTheEditorAboveTheDetail()
+    {
+        auto knife = fullKnife();
+        KnifeInfoPage* info = openInfo(knife);
+        m_args->knife.reset();
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
+        QVERIFY(info->isActionMenuOpen());
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("editAction")), Qt::LeftButton);
+        QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info", "/knifes_add"}));
+        QCOMPARE(m_args->knife, knife);
+        QCOMPARE(m_args->isEdit, std::optional<bool>(true));
+    }
+
+    void theSupplierOpensReadOnly()
+    {
+        auto knife = fullKnife();
+        KnifeInfoPage* info = openInfo(knife);
+        info->findChild<QPushButton*>(QStringLiteral("supplierCard"))->click();
+        QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info", "/suppliers_info"}));
+        QCOMPARE(m_args->supplier, knife->supplier);
+        QCOMPARE(m_args->readOnly, std::optional<bool>(true));
+    }
+
+    void deletingAsksThenReturnsToTheList_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("confirmed") << true << 200 << true;
+        QTest::newRow("cancelled") << false << 200 << false;
+        QTest::newRow("refused by the server") << true << 500 << false;
+    }
+    void deletingAsksThenReturnsToTheList()
+    {
+        QFETCH(bool, confirm);
+        QFETCH(int, status);
+        QFETCH(bool, closes);
+        m_deleteStatus = status;
+        KnifeInfoPage* info = openInfo(fullKnife());
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("deleteAction")), Qt::LeftButton);
+        QTRY_COMPARE(ModalLayer::openOver(info).size(), 1);
+        ModalLayer* sheet = ModalLayer::openOver(info).first();
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Atenção"));
+        QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("message"))->text(),
+                 QStringLiteral("Ao excluir, todos os dados desta faca serão perdidos."));
+        sheet->findChild<QPushButton*>(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"))
+            ->click();
+        QTRY_COMPARE(ModalLayer::openOver(info).size(), 0);
+        if (!confirm) {
+            QTest::qWait(100);
+            QCOMPARE(m_server.requests.size(), 2); // the two photos only
+            QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info"}));
+            return;
+        }
+        QTRY_VERIFY(!deleteRequests().isEmpty());
+        QCOMPARE(deleteRequests().first().path, QStringLiteral("/knifes/u1"));
+        QCOMPARE(QJsonDocument::fromJson(deleteRequests().first().body).object()["id"].toString(),
+                 QStringLiteral("k1"));
+        if (closes) {
+            QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        } else {
+            QTRY_COMPARE(Snackbar::currentText(info),
+                         QStringLiteral("Não foi possível excluir a faca. Tente novamente."));
+            QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info"}));
+        }
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+    }
+
+    // With KNIFE_SHOTS set to a folder: pictures of the screen, wide and narrow, in both languages.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("KNIFE_SHOTS not set");
+        for (const QString locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            for (const int width : {1280, 600}) {
+                m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+                KnifeInfoPage* info = openInfo(fullKnife());
+                m_app->resize(width, 900);
+                QTest::qWait(300);
+                const QString name = QStringLiteral("%1/info-%2-%3").arg(folder, locale).arg(width);
+                m_app->grab().save(name + QStringLiteral(".png"));
+                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
+                QTest::qWait(50);
+                m_app->grab().save(name + QStringLiteral("-menu.png"));
+                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("deleteAction")), Qt::LeftButton);
+                QTest::qWait(300);
+                m_app->grab().save(name + QStringLiteral("-delete.png"));
+                ModalLayer::openOver(info).first()->close();
+                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("printButton")), Qt::LeftButton);
+                QTest::qWait(300);
+                m_app->grab().save(name + QStringLiteral("-print.png"));
+                ModalLayer::openOver(info).first()->close();
+                QTest::qWait(50);
+            }
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
+private:
+    std::shared_ptr<Knife> fullKnife()
+    {
+        auto knife = std::make_shared<Knife>();
+        knife->id = QStringLiteral("k1");
+        knife->authUser = m_args->authUser;
+        knife->model = QStringLiteral("Bowie");
+        knife->knifeCode = QStringLiteral("FACA 01");
+        knife->steelType = QStringLiteral("D2");
+        knife->totalLength = QStringLiteral("30 cm");
+        knife->purchaseDate = QStringLiteral("2024-03-05");
+        knife->purchaseValueBRL = 1234.5;
+        knife->usdExchangeRate = 5.1;
+        knife->purchaseValueUSD = 242.06;
+        knife->sellingPrice = 2000;
+        knife->status = QStringLiteral("sold");
+        knife->notes = QStringLiteral("Cabo de ipê");
+        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png"),
+                                    m_server.baseUrl() + QStringLiteral("/photos/2.png")};
+        auto supplier = std::make_shared<Supplier>();
+        supplier->id = QStringLiteral("s1");
+        supplier->firstName = QStringLiteral("João");
+        supplier->lastName = QStringLiteral("Ferreira");
+        knife->supplier = supplier;
+        auto classification = std::make_shared<Classification>();
+        classification->name = QStringLiteral("Caça");
+        classification->acronym = QStringLiteral("CC");
+        classification->description = QStringLiteral("Facas de caça");
+        knife->classification = classification;
+        return knife;
+    }
+
+    KnifeInfoPage* openInfo(std::shared_ptr<Knife> knife)
+    {
+        m_args->knife = std::move(knife);
+        m_app->navigator()->open(QStringLiteral("/knifes_info"), m_args);
+        return qobject_cast<KnifeInfoPage*>(m_app->navigator()->top());
+    }
+
+    QList<RecordedRequest> deleteRequests() const
+    {
+        QList<RecordedRequest> found;
+        for (const auto& request : m_server.requests) {
+            if (request.method == "DELETE")
+                found << request;
+        }
+        return found;
+    }
+
+    static QString title(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(); }
+
+    RecordingServer m_server;
+    FakeSession m_session;
+    std::unique_ptr<GuiTestEnvironment> m_env;
+    std::shared_ptr<TempPaths> m_paths;
+    std::unique_ptr<MyApp> m_app;
+    ScreenArgumentsPtr m_args;
+    int m_deleteStatus = 200;
+};
+
+QTEST_MAIN(TestKnifeInfo)
+#include "test_knife_info.moc"

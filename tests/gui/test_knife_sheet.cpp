@@ -1,0 +1,277 @@
+// The knife sheet PDF, read back with the poppler tools as a reader would see it.
+
+#include "coro_test.h"
+#include "fake_documents.h"
+#include "gui_test_app.h"
+#include "recording_server.h"
+
+#include "helpers/pdf_helper.h"
+#include "models/classification.h"
+#include "models/knife.h"
+#include "models/supplier.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+std::shared_ptr<Knife> fullKnife()
+{
+    auto knife = std::make_shared<Knife>();
+    knife->model = QStringLiteral("Bowie Sertanejo");
+    knife->knifeCode = QStringLiteral("FACA 01");
+    auto supplier = std::make_shared<Supplier>();
+    supplier->firstName = QStringLiteral("João");
+    supplier->lastName = QStringLiteral("Ferreira");
+    knife->supplier = supplier;
+    auto classification = std::make_shared<Classification>();
+    classification->name = QStringLiteral("Caça");
+    classification->acronym = QStringLiteral("CC");
+    classification->description = QStringLiteral("Facas de caça");
+    knife->classification = classification;
+    knife->steelType = QStringLiteral("D2");
+    knife->purchaseDate = QStringLiteral("2024-03-05");
+    knife->purchaseValueBRL = 1234.5;
+    knife->usdExchangeRate = 5.2;
+    knife->purchaseValueUSD = 237.4;
+    knife->sellingPrice = 2000;
+    knife->status = QStringLiteral("sold");
+    knife->notes = QStringLiteral("Cabo de ipê");
+    return knife;
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString& path)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}
+
+// Each text run of the page with the font it is drawn in: "<text>|<colour>|<italic>".
+QStringList styledRuns(const QString& path)
+{
+    const QString xml = run(QStringLiteral("pdftohtml"),
+                            {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), path});
+    QHash<QString, QString> colours;
+    static const QRegularExpression fontspec(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]*color=\"(#[0-9a-fA-F]+)\""));
+    for (auto it = fontspec.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        colours.insert(m.captured(1), m.captured(2).toLower());
+    }
+    QStringList runs;
+    static const QRegularExpression text(QStringLiteral("<text [^>]*font=\"(\\d+)\"[^>]*>(.*?)</text>"));
+    for (auto it = text.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        // Labels are the bold parts; what is left is the value.
+        QString content = m.captured(2).remove(QRegularExpression(QStringLiteral("<b>.*?</b>")));
+        if (content.trimmed().isEmpty())
+            continue;
+        const bool italic = content.contains(QStringLiteral("<i>"));
+        content.remove(QRegularExpression(QStringLiteral("<[^>]+>")));
+        runs << content.trimmed() + QLatin1Char('|') + colours.value(m.captured(1)) + QLatin1Char('|') +
+                    (italic ? QStringLiteral("italic") : QStringLiteral("plain"));
+    }
+    return runs;
+}
+
+// With KNIFE_SHEET_KEEP set to a folder, the sheets are kept there to be looked at.
+void keep(const QString& path, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KNIFE_SHEET_KEEP");
+    if (folder.isEmpty())
+        return;
+    QFile::remove(folder + QLatin1Char('/') + name);
+    QFile::copy(path, folder + QLatin1Char('/') + name);
+}
+
+QByteArray pngBytes(const QColor& colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestKnifeSheet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<GuiTestEnvironment>();
+        m_paths = std::make_shared<TempPaths>();
+        m_env->registry.provide<Paths>(m_paths);
+        m_server.requests.clear();
+        m_server.script = [](const RecordedRequest& request) {
+            if (request.path.endsWith(QStringLiteral(".txt")))
+                return ScriptedResponse{200, "not a picture", "text/plain"};
+            if (request.path.contains(QStringLiteral("missing")))
+                return ScriptedResponse{404, "", "text/plain"};
+            return ScriptedResponse{200, pngBytes(Qt::darkGreen), "image/png"};
+        };
+    }
+    void cleanup()
+    {
+        m_paths.reset();
+        m_env.reset();
+    }
+
+    void linesWithAndWithoutPurchasePrices_data()
+    {
+        QTest::addColumn<bool>("withoutPurchasePrice");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("with purchase prices") << false << 21;
+        QTest::newRow("without purchase prices") << true << 18;
+    }
+    void linesWithAndWithoutPurchasePrices()
+    {
+        QFETCH(bool, withoutPurchasePrice);
+        QFETCH(int, lines);
+        const auto knife = fullKnife();
+        auto written = runTask(PdfHelper::generatePdf(knife, withoutPurchasePrice));
+        QVERIFY(written->value && written->value->has_value());
+        QCOMPARE(**written->value, m_paths->documentsPath() + QStringLiteral("/example.pdf"));
+        keep(**written->value, QStringLiteral("sheet-%1.pdf").arg(lines));
+        const QString text = pdfText(**written->value);
+
+        QCOMPARE(PdfHelper::rows(*knife, withoutPurchasePrice).size(), lines);
+        const QStringList priceLabels = {QStringLiteral("Valor de compra (R$)"),
+                                         QStringLiteral("Cotação do dólar na data da compra"),
+                                         QStringLiteral("Valor de compra (US$)")};
+        int found = 0;
+        for (const auto& row : PdfHelper::rows(*knife, false)) {
+            const bool printed = text.contains(row.label + QStringLiteral(":"));
+            const bool isPrice = priceLabels.contains(row.label);
+            QVERIFY2(printed == !(isPrice && withoutPurchasePrice), qPrintable(row.label));
+            found += printed;
+        }
+        QCOMPARE(found, lines);
+        // The selling price is always there, in reais.
+        QVERIFY(text.contains(QStringLiteral("Preço de venda:")));
+        QVERIFY(text.contains(QStringLiteral("R$ 2.000,00")));
+        QCOMPARE(text.contains(QStringLiteral("R$ 1.234,50")), !withoutPurchasePrice);
+        QCOMPARE(text.contains(QStringLiteral("$5.20")), !withoutPurchasePrice);
+        QVERIFY(text.contains(QStringLiteral("05/03/2024")));
+        QVERIFY(text.contains(QStringLiteral("Vendida")));
+        QVERIFY(text.contains(QStringLiteral("João Ferreira")));
+    }
+
+    void absentValuesInTheirTwoStyles()
+    {
+        auto knife = std::make_shared<Knife>();
+        knife->model = QStringLiteral("Sem dados");
+        knife->knifeCode = QStringLiteral("null"); // a text that reads "null": "Ø" in the plain style
+        auto written = runTask(PdfHelper::generatePdf(knife, false));
+        QVERIFY(written->value && written->value->has_value());
+        keep(**written->value, QStringLiteral("sheet-absent.pdf"));
+        const QStringList runs = styledRuns(**written->value);
+        const QString plain = QStringLiteral("Ø|#000000|plain");
+        const QString absent = QStringLiteral("Ø|#9e9e9e|italic");
+        // Supplier ("null null"), code ("null"), and the four amounts and the date (empty texts) are plain;
+        // every field that is missing altogether is grey italic.
+        QCOMPARE(runs.count(plain), 2 + 1 + 4);
+        QCOMPARE(runs.count(absent), 21 - 7);
+        // The title is followed directly by the first line: no photo block.
+        const QStringList lines = pdfText(**written->value).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 2);
+        QCOMPARE(lines.at(0).trimmed(), QStringLiteral("Sem dados"));
+        QVERIFY(lines.at(1).trimmed().startsWith(QStringLiteral("Código da faca:")));
+    }
+
+    void photosAreDownloadedAndPlaced()
+    {
+        auto knife = fullKnife();
+        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/a.png"),
+                                    m_server.baseUrl() + QStringLiteral("/missing.png"),
+                                    m_server.baseUrl() + QStringLiteral("/b.png")};
+        auto written = runTask(PdfHelper::generatePdf(knife, true));
+        QVERIFY(written->value && written->value->has_value());
+        QCOMPARE(m_server.requests.size(), 3);
+        keep(**written->value, QStringLiteral("sheet-photos.pdf"));
+        const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), **written->value});
+        // Two header lines, then one line per picture drawn: the failed download is left out.
+        QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, 2);
+        QCOMPARE(run(QStringLiteral("pdfinfo"), {**written->value})
+                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))),
+                 true);
+    }
+
+    void aPictureTheWriterCannotReadEndsWithADiagnostic()
+    {
+        auto knife = fullKnife();
+        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/notes.txt")};
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^ERRO PDF: .+")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(".*")));
+        auto written = runTask(PdfHelper::generatePdf(knife, false));
+        QVERIFY(written->done);
+        QVERIFY(written->value && !written->value->has_value());
+        QVERIFY(!QFile::exists(PdfHelper::outputPath()));
+    }
+
+    void noKnifeGivesNothing()
+    {
+        auto written = runTask(PdfHelper::generatePdf(nullptr, false));
+        QVERIFY(written->value && !written->value->has_value());
+    }
+
+    void theSecondSheetReplacesTheFirst()
+    {
+        auto first = fullKnife();
+        auto second = fullKnife();
+        second->model = QStringLiteral("Canivete Gaúcho");
+        QVERIFY(runTask(PdfHelper::generatePdf(first, false))->value->has_value());
+        auto written = runTask(PdfHelper::generatePdf(second, false));
+        QVERIFY(written->value->has_value());
+        QCOMPARE(QDir(m_paths->documentsPath()).entryList(QDir::Files), QStringList{"example.pdf"});
+        const QString text = pdfText(**written->value);
+        QVERIFY(text.contains(QStringLiteral("Canivete Gaúcho")));
+        QVERIFY(!text.contains(QStringLiteral("Bowie Sertanejo")));
+    }
+
+    void longNotesStayOnOnePage()
+    {
+        auto knife = fullKnife();
+        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/a.png")};
+        knife->notes = QStringLiteral("Lâmina forjada à mão com acabamento acetinado. ").repeated(40);
+        knife->model = QStringLiteral("Uma faca com um nome de modelo bem comprido para ocupar duas linhas");
+        auto written = runTask(PdfHelper::generatePdf(knife, false));
+        QVERIFY(written->value->has_value());
+        keep(**written->value, QStringLiteral("sheet-long.pdf"));
+        const QString info = run(QStringLiteral("pdfinfo"), {**written->value});
+        QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
+        QVERIFY(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)")) ||
+                info.contains(QStringLiteral("595 x 842")));
+        // Everything is still on the page, down to the last line.
+        QVERIFY(pdfText(**written->value).contains(QStringLiteral("Observações:")));
+    }
+
+    void openingHandsTheFileToTheSystem()
+    {
+        runTask(PdfHelper::openPdf(QStringLiteral("/tmp/example.pdf")));
+        QCOMPARE(m_env->files->opened, QStringList{"/tmp/example.pdf"});
+    }
+
+private:
+    std::unique_ptr<GuiTestEnvironment> m_env;
+    std::shared_ptr<TempPaths> m_paths;
+    RecordingServer m_server;
+};
+
+QTEST_MAIN(TestKnifeSheet)
+#include "test_knife_sheet.moc"
