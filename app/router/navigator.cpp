@@ -33,10 +33,12 @@ Navigator::Entry& Navigator::pushEntry(const QString& name, std::any arguments)
     Page* page = m_factory(RouteSettings{name, std::move(arguments)});
     entry->page = page;
     page->attach(this, name);
+    // On the history before it is shown, so what the page checks when it
+    // first shows (its back button) sees itself there.
+    m_entries.push_back(std::move(entry));
     m_host->addWidget(page);
     m_host->setCurrentWidget(page);
     page->setFocus();
-    m_entries.push_back(std::move(entry));
     emit historyChanged();
     return *m_entries.back();
 }
