@@ -104,13 +104,15 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
     layout->addWidget(AuthScaffold::column(content, &column));
     m_subtitle = AuthScaffold::subtitle(QString(), colors::blankColor, 400, false, content);
     m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    m_subtitle->setContentsMargins(0, 16, 0, 16);
+    column->addSpacing(16);
     column->addWidget(m_subtitle);
+    column->addSpacing(16);
 
     InputCustomOptions emailOptions;
     emailOptions.keyboardType = KeyboardType::Email;
     emailOptions.onChanged = [this](const QString&) { emailChanged(); };
     emailOptions.onFieldSubmitted = [this](const QString&) { emailSubmitted(); };
+    emailOptions.errorColor = AuthScaffold::errorColor();
     m_email = new InputCustom(i18n(QStringLiteral("email")), emailRule(), std::move(emailOptions), content);
     m_email->setObjectName(QStringLiteral("emailField"));
     m_form->addField(m_email);

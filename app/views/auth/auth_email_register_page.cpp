@@ -30,8 +30,9 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
     layout->addWidget(AuthScaffold::column(content, &column));
     m_subtitle = AuthScaffold::subtitle(QString(), colors::blankColor, 500, true, content);
     m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    m_subtitle->setContentsMargins(0, 8, 0, 16);
+    column->addSpacing(8);
     column->addWidget(m_subtitle);
+    column->addSpacing(16);
 
     const auto rule = [this](const QString&) -> std::optional<QString> {
         if (m_controller.isValid.value())
@@ -46,6 +47,7 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
         options.obscureOnTap = [this] { m_controller.changeObscure(); };
         options.onChanged = [this](const QString&) { fieldsChanged(); };
         options.onFieldSubmitted = std::move(submitted);
+        options.errorColor = AuthScaffold::errorColor();
         auto* field = new InputCustom(QString(), rule, std::move(options), content);
         field->setObjectName(name);
         field->lineEdit()->setMaxLength(AuthEmailRegisterController::maximumLength);
@@ -68,13 +70,22 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
         {&m_controller.hasCharacter,
          QStringLiteral("• A senha deve ter um número ou caractere aceitável $ ! # & @? % = _")},
     };
+    // The lines sit on a dark panel: their check mark is drawn in the primary colour of the screen.
+    auto* panel = new QWidget(content);
+    panel->setObjectName(QStringLiteral("passwordRules"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(
+        QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
+    auto* lines = new QVBoxLayout(panel);
+    lines->setContentsMargins(16, 12, 16, 12);
+    lines->setSpacing(8);
     for (const auto& [flag, text] : rules) {
-        auto* line = new TextCustom(flag, text, content);
+        auto* line = new TextCustom(flag, text, panel);
         line->setObjectName(QStringLiteral("ruleLine%1").arg(m_rules.size()));
-        line->setContentsMargins(0, 4, 0, 4);
         m_rules << line;
-        column->addWidget(line);
+        lines->addWidget(line);
     }
+    column->addWidget(panel);
     layout->addStretch(1);
 
     QVBoxLayout* bottom = nullptr;

@@ -29,8 +29,9 @@ AuthEmailResetPage::AuthEmailResetPage(ScreenArgumentsPtr arguments, QWidget* pa
     layout->addWidget(AuthScaffold::column(content, &column));
     m_subtitle = AuthScaffold::subtitle(QString(), colors::greyLightColor, 500, true, content);
     m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    m_subtitle->setContentsMargins(0, 8, 0, 16);
+    column->addSpacing(8);
     column->addWidget(m_subtitle);
+    column->addSpacing(16);
 
     InputCustomOptions options;
     options.keyboardType = KeyboardType::Email;
@@ -38,6 +39,7 @@ AuthEmailResetPage::AuthEmailResetPage(ScreenArgumentsPtr arguments, QWidget* pa
     if (given && given->authUser && given->authUser->email)
         options.text = *given->authUser->email;
     options.onFieldSubmitted = [this](const QString&) { resetPassword(); };
+    options.errorColor = AuthScaffold::errorColor();
     m_email = new InputCustom(
         QString(),
         [](const QString& value) -> std::optional<QString> {

@@ -111,12 +111,15 @@ AuthPage::AuthPage(QWidget* parent) : Page(nullptr, parent)
     m_terms->setTextInteractionFlags(Qt::TextBrowserInteraction);
     m_terms->setOpenExternalLinks(false);
     m_terms->setFont(theme::font(14));
-    m_terms->setContentsMargins(24, 12, 24, 24);
+
     QPalette termsPalette = m_terms->palette();
     termsPalette.setColor(QPalette::WindowText, colors::blankColor);
     m_terms->setPalette(termsPalette);
     connect(m_terms, &QLabel::linkActivated, this, [](const QString& link) { launchUrlFromScreen(link); });
-    layout->addWidget(m_terms);
+    auto* termsBox = new QVBoxLayout;
+    termsBox->setContentsMargins(24, 12, 24, 24);
+    termsBox->addWidget(m_terms);
+    layout->addLayout(termsBox);
 
     retranslate();
 }

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,6 +85,11 @@ void setSubtitleText(QLabel* label, const QString& text)
     }
 }
 
+QColor errorColor()
+{
+    return QColor(0xFF, 0xD6, 0xD2);
+}
+
 QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth)
 {
     auto* holder = new QWidget(parent);
@@ -155,6 +161,13 @@ void AuthTopBar::setTrailing(QWidget* widget)
 void AuthTopBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    updateBack();
+    // A page is shown before the history counts it; look again once it does.
+    QTimer::singleShot(0, this, &AuthTopBar::updateBack);
+}
+
+void AuthTopBar::updateBack()
+{
     auto* navigator = Navigator::of(this);
     m_back->setVisible(navigator && navigator->canPop());
     relayout();

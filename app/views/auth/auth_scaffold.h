@@ -20,6 +20,9 @@ QWidget* install(Page* page);
 QLabel* subtitle(const QString& text, const QColor& color, int weight, bool doubleLineHeight, QWidget* parent);
 void setSubtitleText(QLabel* label, const QString& text);
 
+// Error texts under the fields: the palette's red cannot be read on the primary colour.
+QColor errorColor();
+
 // A column of fields no wider than a comfortable reading width, centred.
 QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth = 560);
 
@@ -48,6 +51,7 @@ protected:
 
 private:
     void relayout();
+    void updateBack();
 
     QLabel* m_title;
     QToolButton* m_back;

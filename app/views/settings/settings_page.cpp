@@ -30,22 +30,38 @@ constexpr char16_t kWarningGlyph = 0xe002;  // "warning"
 constexpr int kColumnWidth = 560;
 
 // A confirmation sheet of the warning kind: the warning sign above the title, message and buttons.
-QWidget* warningSheet(ShowModalDialog* dialog)
+class WarningSheet : public QWidget
 {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QStringLiteral("signOutSheet"));
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->setSpacing(0);
-    auto* icon = new QLabel(sheet);
-    icon->setObjectName(QStringLiteral("warningIcon"));
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(theme::materialIcon(kWarningGlyph, QColor(0xF5, 0xA6, 0x23), 48).pixmap(48, 48));
-    layout->addWidget(icon);
-    dialog->setParent(sheet);
-    layout->addWidget(dialog);
-    return sheet;
-}
+public:
+    explicit WarningSheet(ShowModalDialog* dialog) : m_dialog(dialog)
+    {
+        setObjectName(QStringLiteral("signOutSheet"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, kIconTop, 0, 0);
+        layout->setSpacing(0);
+        auto* icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("warningIcon"));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setFixedHeight(kIconSize);
+        icon->setPixmap(theme::materialIcon(kWarningGlyph, QColor(0xF5, 0xA6, 0x23), kIconSize)
+                            .pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+        layout->addWidget(icon);
+        dialog->setParent(this);
+        layout->addWidget(dialog, 1);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return kIconTop + kIconSize + m_dialog->heightForWidth(width); }
+    QSize sizeHint() const override
+    {
+        const QSize inner = m_dialog->sizeHint();
+        return QSize(inner.width(), kIconTop + kIconSize + inner.height());
+    }
+
+private:
+    static constexpr int kIconTop = 16;
+    static constexpr int kIconSize = 48;
+    ShowModalDialog* m_dialog;
+};
 } // namespace
 
 SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page(std::move(arguments), parent)
@@ -56,6 +72,9 @@ SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page
     layout->setSpacing(0);
     m_appBar = new AppBar(QString(), this);
     layout->addWidget(m_appBar);
+    // The bar decides about its back arrow before the history counts this page; decide again after.
+    connect(this, &Page::firstLayout, this,
+            [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("settingsScroll"));
@@ -161,7 +180,7 @@ QCoro::Task<> SettingsPage::signOut()
     connect(dialog, &ShowModalDialog::confirmed, dialog, [dialog] { closeModal(dialog, true); });
     connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
     try {
-        const std::any answer = co_await showModalBottomSheet(this, warningSheet(dialog), true);
+        const std::any answer = co_await showModalBottomSheet(this, new WarningSheet(dialog), true);
         const auto* confirmed = std::any_cast<bool>(&answer);
         if (!confirmed || !*confirmed || !(self && self->isShown()))
             co_return;

@@ -19,7 +19,9 @@
 #include "widgets/text_custom.h"
 #include "widgets/theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -62,13 +64,15 @@ QPixmap appleMark(int size, qreal dpr)
     p.setPen(Qt::NoPen);
     p.setBrush(colors::blackColor);
     const qreal s = size;
-    QPainterPath body;
-    body.addEllipse(QRectF(s * 0.14, s * 0.30, s * 0.40, s * 0.62));
-    body.addEllipse(QRectF(s * 0.46, s * 0.30, s * 0.40, s * 0.62));
-    body.addEllipse(QRectF(s * 0.24, s * 0.26, s * 0.52, s * 0.50));
-    QPainterPath bite;
-    bite.addEllipse(QRectF(s * 0.72, s * 0.40, s * 0.26, s * 0.26));
-    p.drawPath(body.simplified().subtracted(bite));
+    const auto ellipse = [](const QRectF& box) {
+        QPainterPath path;
+        path.addEllipse(box);
+        return path;
+    };
+    const QPainterPath body = ellipse(QRectF(s * 0.12, s * 0.28, s * 0.44, s * 0.66))
+                                  .united(ellipse(QRectF(s * 0.44, s * 0.28, s * 0.44, s * 0.66)))
+                                  .united(ellipse(QRectF(s * 0.22, s * 0.36, s * 0.56, s * 0.50)));
+    p.drawPath(body.subtracted(ellipse(QRectF(s * 0.74, s * 0.42, s * 0.24, s * 0.26))));
     QPainterPath leaf;
     leaf.moveTo(s * 0.50, s * 0.24);
     leaf.cubicTo(s * 0.50, s * 0.10, s * 0.60, s * 0.04, s * 0.68, s * 0.04);
@@ -104,6 +108,8 @@ QString actionButtonStyle(bool destructive)
         .arg(accent.name(), accent.lighter(112).name(), accent.darker(115).name(), colors::darkColor.name(),
              colors::greyColor.darker(130).name());
 }
+
+using SheetValues = QHash<QString, QString>;
 
 // The frame of the four sheets: title, optional text, fields, then cancel and confirm.
 class AccountSheet : public QWidget
@@ -182,7 +188,7 @@ public:
         panel->setObjectName(QStringLiteral("passwordRules"));
         panel->setAttribute(Qt::WA_StyledBackground, true);
         panel->setStyleSheet(QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }")
-                                 .arg(colors::primaryColor.name()));
+                                 .arg(colors::darkColor.name()));
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(6);
@@ -201,11 +207,27 @@ public:
         m_fields->addWidget(panel);
     }
 
+    // The text of a field of this sheet by its object name.
+    QString textOf(const QString& objectName) const
+    {
+        const auto* field = findChild<InputCustom*>(objectName);
+        return field ? field->text() : QString();
+    }
+
     void confirm()
     {
-        // With a field in error the sheet stays open and shows why.
-        if (m_form->validate())
-            closeModal(this, true);
+        // With a field in error the sheet stays open and shows why, grown to hold the messages.
+        if (!m_form->validate()) {
+            if (ModalLayer* modal = ModalLayer::of(this)) {
+                QResizeEvent relayout(modal->size(), modal->size());
+                QCoreApplication::sendEvent(modal, &relayout);
+            }
+            return;
+        }
+        SheetValues values;
+        for (const InputCustom* field : findChildren<InputCustom*>())
+            values.insert(field->objectName(), field->text());
+        closeModal(this, values);
     }
 
 private:
@@ -215,6 +237,14 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_confirm;
 };
+
+// What a confirmed sheet hands back: each field's text by its object name.
+std::optional<SheetValues> confirmedValues(const std::any& answer)
+{
+    if (const auto* values = std::any_cast<SheetValues>(&answer))
+        return *values;
+    return std::nullopt;
+}
 
 bool confirmed(const std::any& answer)
 {
@@ -232,6 +262,9 @@ SettingsProfilePage::SettingsProfilePage(QWidget* parent) : Page(nullptr, parent
     layout->setSpacing(0);
     m_appBar = new AppBar(QString(), this);
     layout->addWidget(m_appBar);
+    // The bar decides about its back arrow before the history counts this page; decide again after.
+    connect(this, &Page::firstLayout, this,
+            [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
 
     m_stack = new QStackedWidget;
     auto* waiting = new QWidget(m_stack);
@@ -478,13 +511,6 @@ InputCustom* SettingsProfilePage::passwordField(QWidget* sheet, const QString& o
     return field;
 }
 
-void SettingsProfilePage::syncRules(InputCustom* password, InputCustom* confirm)
-{
-    m_rules.password = password->text();
-    m_rules.confirmPassword = confirm->text();
-    m_rules.validate();
-}
-
 void SettingsProfilePage::resetRules()
 {
     m_rules.password.clear();
@@ -514,13 +540,12 @@ QCoro::Task<> SettingsProfilePage::openEmailChange()
                                   currentPasswordRule(), QString(),
                                   [this](const QString& text) { m_currentPassword = text; });
     sheet->addField(current);
-    QString newEmail;
-    QObject::connect(email, &LabeledField::textChanged, sheet, [&newEmail](const QString& text) { newEmail = text; });
 
     try {
-        const std::any answer = co_await showModalBottomSheet(this, sheet, true);
-        if (!confirmed(answer) || !(self && self->isShown()))
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
             co_return;
+        const QString newEmail = values->value(QStringLiteral("newEmailField"));
         ProgressOverlay::show(i18n(QStringLiteral("changingEmail")));
         const bool changed =
             co_await Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
@@ -546,22 +571,24 @@ QCoro::Task<> SettingsProfilePage::openPasswordChange()
                                   currentPasswordRule(), m_currentPassword,
                                   [this](const QString& text) { m_currentPassword = text; });
     sheet->addField(current);
-    InputCustom* password = nullptr;
-    InputCustom* confirm = nullptr;
-    const auto sync = [this, &password, &confirm](const QString&) { syncRules(password, confirm); };
-    password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"), newPasswordRule(),
-                             QString(), sync);
-    confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
-                            newPasswordRule(), QString(), sync);
+    const auto sync = [this, sheet](const QString&) {
+        m_rules.password = sheet->textOf(QStringLiteral("passwordField"));
+        m_rules.confirmPassword = sheet->textOf(QStringLiteral("confirmPasswordField"));
+        m_rules.validate();
+    };
+    auto* password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"),
+                                   newPasswordRule(), QString(), sync);
+    auto* confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
+                                  newPasswordRule(), QString(), sync);
     sheet->addField(password);
     sheet->addField(confirm);
     sheet->addRules(m_rules);
 
     try {
-        const std::any answer = co_await showModalBottomSheet(this, sheet, true);
-        if (!confirmed(answer) || !(self && self->isShown()))
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
             co_return;
-        const QString newPassword = m_rules.password;
+        const QString newPassword = values->value(QStringLiteral("passwordField"));
         ProgressOverlay::show(i18n(QStringLiteral("loading")));
         co_await Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword, newPassword);
         if (self)
@@ -590,26 +617,26 @@ QCoro::Task<> SettingsProfilePage::openAddEmailPassword()
         std::move(emailOptions), sheet);
     email->setObjectName(QStringLiteral("emailField"));
     sheet->addField(email);
-    QString address;
-    QObject::connect(email, &LabeledField::textChanged, sheet, [&address](const QString& text) { address = text; });
-    InputCustom* password = nullptr;
-    InputCustom* confirm = nullptr;
-    const auto sync = [this, &password, &confirm](const QString&) { syncRules(password, confirm); };
-    password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"), newPasswordRule(),
-                             QString(), sync);
-    confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
-                            newPasswordRule(), QString(), sync);
+    const auto sync = [this, sheet](const QString&) {
+        m_rules.password = sheet->textOf(QStringLiteral("passwordField"));
+        m_rules.confirmPassword = sheet->textOf(QStringLiteral("confirmPasswordField"));
+        m_rules.validate();
+    };
+    auto* password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"),
+                                   newPasswordRule(), QString(), sync);
+    auto* confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
+                                  newPasswordRule(), QString(), sync);
     sheet->addField(password);
     sheet->addField(confirm);
     sheet->addRules(m_rules);
 
     try {
-        const std::any answer = co_await showModalBottomSheet(this, sheet, true);
-        if (!confirmed(answer) || !(self && self->isShown()))
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
             co_return;
-        const QString newPassword = m_rules.password;
         ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        co_await Authentication::instance().linkWithEmail(address, newPassword);
+        co_await Authentication::instance().linkWithEmail(values->value(QStringLiteral("emailField")),
+                                                          values->value(QStringLiteral("passwordField")));
         if (self)
             self->refreshState();
         hideProgress();
@@ -629,8 +656,8 @@ QCoro::Task<> SettingsProfilePage::openEmailUnlink()
     sheet->addField(current);
 
     try {
-        const std::any answer = co_await showModalBottomSheet(this, sheet, true);
-        if (!confirmed(answer) || !(self && self->isShown()))
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
             co_return;
         ProgressOverlay::show(i18n(QStringLiteral("loading")));
         const bool verified =

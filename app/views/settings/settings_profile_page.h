@@ -59,7 +59,6 @@ private:
                                std::function<void(const QString&)> onChanged);
     std::function<std::optional<QString>(const QString&)> currentPasswordRule() const;
     std::function<std::optional<QString>(const QString&)> newPasswordRule() const;
-    void syncRules(InputCustom* password, InputCustom* confirm);
     void resetRules();
 
     bool m_loading = true;
