@@ -32,6 +32,9 @@
 
 using namespace signin_test;
 
+// The shared emulator answers slowly while the whole suite runs beside it.
+constexpr int kEmulatorWaitMs = 20000;
+
 namespace {
 
 // The REST server's answer to "which sign-in methods has this address".
@@ -218,18 +221,18 @@ private slots:
         m_methods = {"password"};
         typeInto(page->emailField(), email);
         pressEnter(page->emailField());
-        QTRY_VERIFY(page->isPasswordStepShown());
+        QTRY_VERIFY_WITH_TIMEOUT(page->isPasswordStepShown(), kEmulatorWaitMs);
         // Enter tries even a password too short for the button.
         typeInto(page->passwordField(), "abc");
         QVERIFY(!page->continueButton()->isVisible());
         pressEnter(page->passwordField());
-        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Senha incorreta"));
+        QTRY_COMPARE_WITH_TIMEOUT(Snackbar::currentText(page), QStringLiteral("Senha incorreta"), kEmulatorWaitMs);
         QVERIFY(!m_emulator->currentUser());
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
 
         typeInto(page->passwordField(), "Secret#123");
         pressEnter(page->passwordField());
-        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
         QCOMPARE(m_emulator->currentUser()->email, email);
         runTask(m_emulator->deleteAccount());
     }
@@ -335,7 +338,7 @@ private slots:
         typeInto(page->passwordField(), "Secret#123");
         typeInto(page->confirmField(), "Secret#123");
         page->continueButton()->click();
-        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
         QCOMPARE(ProgressOverlay::text(), QStringLiteral("Conta criada com sucesso"));
         QCOMPARE(m_emulator->currentUser()->email, email);
         runTask(m_emulator->signOut());
@@ -345,7 +348,7 @@ private slots:
         typeInto(page->passwordField(), "Secret#123");
         typeInto(page->confirmField(), "Secret#123");
         pressEnter(page->confirmField());
-        QTRY_COMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Error);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressOverlay::mode(), ProgressOverlay::Mode::Error, kEmulatorWaitMs);
         QCOMPARE(ProgressOverlay::text(), QStringLiteral("Erro ao criar a conta. Tente novamente."));
         QCOMPARE(m_app->navigator()->top(), page);
         QVERIFY(runTask(m_emulator->signInWithEmailAndPassword(email, "Secret#123"))->value);

@@ -30,6 +30,9 @@
 
 using namespace signin_test;
 
+// The shared emulator answers slowly while the whole suite runs beside it.
+constexpr int kEmulatorWaitMs = 20000;
+
 namespace {
 
 class FakeApple : public AppleSignIn
@@ -369,8 +372,8 @@ private slots:
         const QString gmail = uniqueEmail(QStringLiteral("unlink.google"));
         m_google->account = fakeGoogleAccount(gmail);
         lineButton(page, "googleLine")->click();
-        QTRY_COMPARE(page->methods().size(), 2);
-        QTRY_VERIFY(lineButton(page, "unlinkPasswordLine"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->methods().size(), 2, kEmulatorWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(lineButton(page, "unlinkPasswordLine"), kEmulatorWaitMs);
         QCOMPARE(lineButton(page, "googleLine")->text(), QStringLiteral("Desvincular"));
         QVERIFY(lineButton(page, "googleLine")->isEnabled());
 
@@ -378,7 +381,7 @@ private slots:
         ModalLayer* sheet = openSheet(page);
         typeInto(field(sheet, "currentPasswordField"), "Wrong#1234");
         sheet->findChild<QPushButton*>("confirmButton")->click();
-        QTRY_COMPARE(ProgressOverlay::text(), QStringLiteral("Erro na senha"));
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressOverlay::text(), QStringLiteral("Erro na senha"), kEmulatorWaitMs);
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Toast);
         QTest::qWait(200);
         QCOMPARE(page->methods().size(), 2);
@@ -390,9 +393,9 @@ private slots:
         QCOMPARE(field(sheet, "currentPasswordField")->text(), QStringLiteral("Wrong#1234"));
         typeInto(field(sheet, "currentPasswordField"), "Secret#123");
         sheet->findChild<QPushButton*>("confirmButton")->click();
-        QTRY_COMPARE(page->methods().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->methods().size(), 1, kEmulatorWaitMs);
         QCOMPARE(page->methods().first().providerId, QStringLiteral("google.com"));
-        QTRY_COMPARE(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"));
+        QTRY_COMPARE_WITH_TIMEOUT(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"), kEmulatorWaitMs);
         QVERIFY(!lineButton(page, "googleLine")->isEnabled());
         runTask(m_emulator->deleteAccount());
     }
@@ -444,7 +447,7 @@ private:
     {
         m_app->navigator()->open(QStringLiteral("/settingsProfile"));
         auto* page = qobject_cast<SettingsProfilePage*>(m_app->navigator()->top());
-        (void)QTest::qWaitFor([page] { return !page->isLoading(); }, 5000);
+        (void)QTest::qWaitFor([page] { return !page->isLoading(); }, kEmulatorWaitMs);
         return page;
     }
 
