@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -179,6 +180,8 @@ public:
     {
         m_form->addField(field);
         m_fields->addWidget(field);
+        if (!m_first)
+            m_first = field;
     }
 
     // The four rule lines, white on a dark panel so they read as on the sign-in screens.
@@ -230,7 +233,19 @@ public:
         closeModal(this, values);
     }
 
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        // Typing starts in the first field once the sheet is up.
+        QTimer::singleShot(0, this, [this] {
+            if (m_first)
+                m_first->setFocus();
+        });
+    }
+
 private:
+    QPointer<InputCustom> m_first;
     Form* m_form;
     QVBoxLayout* m_layout;
     QVBoxLayout* m_fields;
