@@ -12,8 +12,8 @@ class AuthEmailController : public QObject
 public:
     explicit AuthEmailController(QObject* parent = nullptr);
 
-    QString email;    // copy of the e-mail field
-    QString password; // copy of the password field
+    QString email;                     // copy of the e-mail field
+    QString password;                  // copy of the password field
     ObservableBool hasPassword{false}; // the address has a password: the password step is shown
     ObservableBool isValid{false};     // the continue button is shown
     ObservableBool isLoading{false};   // the continue button spins and ignores presses

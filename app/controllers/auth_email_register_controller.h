@@ -12,8 +12,8 @@ class AuthEmailRegisterController : public QObject
 public:
     explicit AuthEmailRegisterController(QObject* parent = nullptr);
 
-    QString password;        // copy of the password field
-    QString confirmPassword; // copy of the confirmation field
+    QString password;                   // copy of the password field
+    QString confirmPassword;            // copy of the confirmation field
     ObservableBool isValid{false};      // every rule met and both entries equal
     ObservableBool hasLength{false};    // 8 to 20 characters
     ObservableBool hasUppercase{false}; // an upper-case letter

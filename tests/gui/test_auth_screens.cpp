@@ -187,10 +187,9 @@ private slots:
         QStringList calls;
         for (const RecordedRequest& r : std::as_const(m_server.requests)) {
             if (r.method == "POST")
-                calls << (r.path == QLatin1String("/users") ? QString::fromUtf8(r.body)
-                                                             : QString::fromUtf8(r.body).contains("PASSWORD_RESET")
-                                                                   ? QStringLiteral("reset")
-                                                                   : r.path);
+                calls << (r.path == QLatin1String("/users")                      ? QString::fromUtf8(r.body)
+                          : QString::fromUtf8(r.body).contains("PASSWORD_RESET") ? QStringLiteral("reset")
+                                                                                 : r.path);
         }
         QCOMPARE(calls, QStringList({"{\"email\":\"gina@example.com\"}", "reset"}));
     }
@@ -276,14 +275,30 @@ private slots:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("rules"); // length, upper, lower, character
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("all rules, same twice") << "Abcdefg1" << "Abcdefg1" << "1111" << true;
-        QTest::newRow("different confirmation") << "Abcdefg1" << "Abcdefg2" << "1111" << false;
-        QTest::newRow("letters only") << "Abcdefgh" << "Abcdefgh" << "1110" << false;
-        QTest::newRow("the asterisk counts") << "Abcdefg*" << "Abcdefg*" << "1111" << true;
-        QTest::newRow("seven characters") << "Abcde1!" << "Abcde1!" << "0111" << false;
-        QTest::newRow("no capital") << "abcdefg1" << "abcdefg1" << "1011" << false;
-        QTest::newRow("accented capital is not A-Z") << "Ábcdefg1" << "Ábcdefg1" << "1011" << false;
-        QTest::newRow("a space is no sign") << "Abcdefg " << "Abcdefg " << "1110" << false;
+        QTest::newRow("all rules, same twice") << "Abcdefg1"
+                                               << "Abcdefg1"
+                                               << "1111" << true;
+        QTest::newRow("different confirmation") << "Abcdefg1"
+                                                << "Abcdefg2"
+                                                << "1111" << false;
+        QTest::newRow("letters only") << "Abcdefgh"
+                                      << "Abcdefgh"
+                                      << "1110" << false;
+        QTest::newRow("the asterisk counts") << "Abcdefg*"
+                                             << "Abcdefg*"
+                                             << "1111" << true;
+        QTest::newRow("seven characters") << "Abcde1!"
+                                          << "Abcde1!"
+                                          << "0111" << false;
+        QTest::newRow("no capital") << "abcdefg1"
+                                    << "abcdefg1"
+                                    << "1011" << false;
+        QTest::newRow("accented capital is not A-Z") << "Ábcdefg1"
+                                                     << "Ábcdefg1"
+                                                     << "1011" << false;
+        QTest::newRow("a space is no sign") << "Abcdefg "
+                                            << "Abcdefg "
+                                            << "1110" << false;
     }
     void checklistFollowsTheRules()
     {

@@ -49,8 +49,9 @@ QByteArray lookupAnswer(const QStringList& providers)
     QStringList entries;
     for (const QString& provider : providers) {
         const QString email = provider == QLatin1String("google.com") ? QStringLiteral("ana@gmail.com")
-                              : provider == QLatin1String("apple.com") ? QStringLiteral("relay@privaterelay.appleid.com")
-                                                                       : QStringLiteral("ana@example.com");
+                              : provider == QLatin1String("apple.com")
+                                  ? QStringLiteral("relay@privaterelay.appleid.com")
+                                  : QStringLiteral("ana@example.com");
         entries << QStringLiteral("{\"providerId\":\"%1\",\"email\":\"%2\"}").arg(provider, email);
     }
     return QStringLiteral("{\"users\":[{\"localId\":\"u1\",\"email\":\"ana@example.com\",\"providerUserInfo\":[%1]}]}")
@@ -114,8 +115,8 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QStringList>("history");
         QTest::addColumn<QString>("url");
-        QTest::newRow("access settings") << "accessSettingsEntry" << QStringList({"/home", "/settings", "/settingsProfile"})
-                                         << "";
+        QTest::newRow("access settings") << "accessSettingsEntry"
+                                         << QStringList({"/home", "/settings", "/settingsProfile"}) << "";
         QTest::newRow("my store") << "storeEntry" << QStringList({"/home", "/settings", "/storeProfile"}) << "";
         QTest::newRow("privacy policy") << "privacyPolicyEntry" << QStringList({"/home", "/settings"})
                                         << "https://vorak.example.com/privacy-policy/";
@@ -193,26 +194,37 @@ private slots:
         QTest::addColumn<QStringList>("providers");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("passwordButton");
-        QTest::addColumn<QString>("google");   // button text, "+" enabled / "-" disabled
+        QTest::addColumn<QString>("google"); // button text, "+" enabled / "-" disabled
         QTest::addColumn<QString>("apple");
         QTest::newRow("e-mail only") << QStringList{"password"}
-                                     << QStringList({"emailLine", "passwordLine", "googleLine", "appleLine", "deleteLine"})
-                                     << "Alterar senha" << "+Vincular" << "+Vincular";
+                                     << QStringList(
+                                            {"emailLine", "passwordLine", "googleLine", "appleLine", "deleteLine"})
+                                     << "Alterar senha"
+                                     << "+Vincular"
+                                     << "+Vincular";
         QTest::newRow("Google only") << QStringList{"google.com"}
                                      << QStringList({"passwordLine", "googleLine", "appleLine", "deleteLine"})
-                                     << "Adicionar" << "-Desvincular" << "+Vincular";
+                                     << "Adicionar"
+                                     << "-Desvincular"
+                                     << "+Vincular";
         QTest::newRow("e-mail and Google")
             << QStringList({"password", "google.com"})
             << QStringList({"emailLine", "passwordLine", "unlinkPasswordLine", "googleLine", "appleLine", "deleteLine"})
-            << "Alterar senha" << "+Desvincular" << "+Vincular";
+            << "Alterar senha"
+            << "+Desvincular"
+            << "+Vincular";
         QTest::newRow("e-mail and Apple")
             << QStringList({"password", "apple.com"})
             << QStringList({"emailLine", "passwordLine", "unlinkPasswordLine", "googleLine", "appleLine", "deleteLine"})
-            << "Alterar senha" << "+Vincular" << "-Desvincular";
-        QTest::newRow("all three")
-            << QStringList({"password", "google.com", "apple.com"})
-            << QStringList({"emailLine", "passwordLine", "unlinkPasswordLine", "googleLine", "appleLine", "deleteLine"})
-            << "Alterar senha" << "+Desvincular" << "+Desvincular";
+            << "Alterar senha"
+            << "+Vincular"
+            << "-Desvincular";
+        QTest::newRow("all three") << QStringList({"password", "google.com", "apple.com"})
+                                   << QStringList({"emailLine", "passwordLine", "unlinkPasswordLine", "googleLine",
+                                                   "appleLine", "deleteLine"})
+                                   << "Alterar senha"
+                                   << "+Desvincular"
+                                   << "+Desvincular";
     }
     void linesPerAccountKind()
     {
@@ -224,8 +236,8 @@ private slots:
         m_providers = providers;
         SettingsProfilePage* page = openProfile();
         QStringList shown;
-        for (QWidget* line : page->findChild<QWidget*>("accountLines")->findChildren<QWidget*>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
+        for (QWidget* line :
+             page->findChild<QWidget*>("accountLines")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if (line->objectName().endsWith(QLatin1String("Line")))
                 shown << line->objectName();
         }
@@ -395,7 +407,8 @@ private slots:
         sheet->findChild<QPushButton*>("confirmButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(page->methods().size(), 1, kEmulatorWaitMs);
         QCOMPARE(page->methods().first().providerId, QStringLiteral("google.com"));
-        QTRY_COMPARE_WITH_TIMEOUT(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"), kEmulatorWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"),
+                                  kEmulatorWaitMs);
         QVERIFY(!lineButton(page, "googleLine")->isEnabled());
         runTask(m_emulator->deleteAccount());
     }
@@ -404,7 +417,9 @@ private:
     ScriptedResponse answer(const RecordedRequest& request)
     {
         if (request.path.contains(QLatin1String("accounts:signInWithPassword")))
-            return {200, R"({"localId":"u1","email":"ana@example.com","idToken":"id-1","refreshToken":"r-1","expiresIn":"3600"})"};
+            return {
+                200,
+                R"({"localId":"u1","email":"ana@example.com","idToken":"id-1","refreshToken":"r-1","expiresIn":"3600"})"};
         if (request.path.contains(QLatin1String("accounts:lookup")))
             return {200, lookupAnswer(m_providers)};
         if (request.path.contains(QLatin1String("accounts:sendOobCode")))

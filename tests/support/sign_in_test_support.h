@@ -47,13 +47,13 @@ inline QString uniqueEmail(const QString& prefix)
 inline QString fakeGoogleIdToken(const QString& subject, const QString& email)
 {
     const auto part = [](const QJsonObject& object) {
-        return QJsonDocument(object).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding |
-                                                                              QByteArray::OmitTrailingEquals);
+        return QJsonDocument(object)
+            .toJson(QJsonDocument::Compact)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     };
     QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
-    QJsonObject claims{{QStringLiteral("sub"), subject},
-                       {QStringLiteral("email"), email},
-                       {QStringLiteral("email_verified"), true}};
+    QJsonObject claims{
+        {QStringLiteral("sub"), subject}, {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
     return QString::fromLatin1(part(header) + '.' + part(claims) + '.');
 }
 

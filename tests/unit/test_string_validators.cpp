@@ -50,11 +50,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected"); // upper, lower, character
-        QTest::newRow("letters and a digit") << "Abc1" << "111";
-        QTest::newRow("asterisk") << "abc*" << "011";
-        QTest::newRow("every accepted sign") << "!#&@?%=_$" << "001";
-        QTest::newRow("other signs do not count") << "ABC-+.,;" << "100";
-        QTest::newRow("accented letters are not A-Z or a-z") << "ÁÉçã" << "000";
+        QTest::newRow("letters and a digit") << "Abc1"
+                                             << "111";
+        QTest::newRow("asterisk") << "abc*"
+                                  << "011";
+        QTest::newRow("every accepted sign") << "!#&@?%=_$"
+                                             << "001";
+        QTest::newRow("other signs do not count") << "ABC-+.,;"
+                                                  << "100";
+        QTest::newRow("accented letters are not A-Z or a-z") << "ÁÉçã"
+                                                             << "000";
     }
     void passwordRules()
     {

@@ -152,7 +152,8 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
     QVBoxLayout* bottom = nullptr;
     layout->addWidget(AuthScaffold::column(content, &bottom));
     bottom->setContentsMargins(16, 16, 16, 24);
-    m_continue = new ElevatedCustom(QString(), [this] { continuePressed(); }, {}, content);
+    m_continue = new ElevatedCustom(
+        QString(), [this] { continuePressed(); }, {}, content);
     m_continue->setObjectName(QStringLiteral("continueButton"));
     bottom->addWidget(m_continue);
 
@@ -302,8 +303,8 @@ QCoro::Task<> AuthEmailPage::signIn()
     m_controller.isLoading.setValue(true);
     bool signedIn = false;
     try {
-        signedIn = co_await Authentication::instance().signInWithEmail(self.data(), m_email->text(),
-                                                                       m_password->text());
+        signedIn =
+            co_await Authentication::instance().signInWithEmail(self.data(), m_email->text(), m_password->text());
     } catch (...) {
         signedIn = false;
     }

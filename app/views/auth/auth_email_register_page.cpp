@@ -145,8 +145,7 @@ QCoro::Task<> AuthEmailRegisterPage::createUser()
     ProgressOverlay::show(i18n(QStringLiteral("saving")));
     bool created = false;
     try {
-        created = co_await Authentication::instance().createUserWithEmail(self.data(), address(),
-                                                                          m_password->text());
+        created = co_await Authentication::instance().createUserWithEmail(self.data(), address(), m_password->text());
     } catch (...) {
         created = false;
     }

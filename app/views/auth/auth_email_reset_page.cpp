@@ -56,7 +56,8 @@ AuthEmailResetPage::AuthEmailResetPage(ScreenArgumentsPtr arguments, QWidget* pa
     QVBoxLayout* bottom = nullptr;
     layout->addWidget(AuthScaffold::column(content, &bottom));
     bottom->setContentsMargins(16, 16, 16, 24);
-    m_reset = new ElevatedCustom(QString(), [this] { resetPassword(); }, {}, content);
+    m_reset = new ElevatedCustom(
+        QString(), [this] { resetPassword(); }, {}, content);
     m_reset->setObjectName(QStringLiteral("resetButton"));
     bottom->addWidget(m_reset);
 

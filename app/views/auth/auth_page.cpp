@@ -85,7 +85,8 @@ AuthPage::AuthPage(QWidget* parent) : Page(nullptr, parent)
 
     ElevatedCustomOptions google;
     google.imagePath = QStringLiteral("google_logo.png");
-    m_google = new ElevatedCustom(QString(), [this] { signInWithGoogle(); }, google, body);
+    m_google = new ElevatedCustom(
+        QString(), [this] { signInWithGoogle(); }, google, body);
     m_google->setObjectName(QStringLiteral("googleButton"));
     columnLayout->addWidget(m_google);
     columnLayout->addSpacing(20);

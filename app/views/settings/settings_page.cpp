@@ -73,8 +73,7 @@ SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page
     m_appBar = new AppBar(QString(), this);
     layout->addWidget(m_appBar);
     // The bar decides about its back arrow before the history counts this page; decide again after.
-    connect(this, &Page::firstLayout, this,
-            [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
+    connect(this, &Page::firstLayout, this, [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("settingsScroll"));

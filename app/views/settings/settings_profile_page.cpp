@@ -33,9 +33,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kMailGlyph = 0xe0be;   // "email"
-constexpr char16_t kLockGlyph = 0xe897;   // "lock"
-constexpr char16_t kKeyGlyph = 0xe73c;    // "key"
+constexpr char16_t kMailGlyph = 0xe0be;    // "email"
+constexpr char16_t kLockGlyph = 0xe897;    // "lock"
+constexpr char16_t kKeyGlyph = 0xe73c;     // "key"
 constexpr char16_t kLinkOffGlyph = 0xe16f; // "link_off"
 constexpr char16_t kGoogleMark = 1;        // drawn from the Google logo asset
 constexpr char16_t kAppleMark = 2;         // drawn in code
@@ -87,7 +87,8 @@ QPixmap lineIcon(char16_t glyph, qreal dpr)
     if (glyph == kGoogleMark) {
         QPixmap logo(Assets::path(QStringLiteral("google_logo.png")));
         if (!logo.isNull()) {
-            QPixmap scaled = logo.scaled(QSize(kIconSize, kIconSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPixmap scaled =
+                logo.scaled(QSize(kIconSize, kIconSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             scaled.setDevicePixelRatio(dpr);
             return scaled;
         }
@@ -116,8 +117,7 @@ using SheetValues = QHash<QString, QString>;
 class AccountSheet : public QWidget
 {
 public:
-    AccountSheet(const QString& objectName, const QString& title, const QString& message,
-                 const QString& confirmText)
+    AccountSheet(const QString& objectName, const QString& title, const QString& message, const QString& confirmText)
     {
         setObjectName(objectName);
         m_form = new Form(this);
@@ -162,12 +162,12 @@ public:
                                                "QPushButton:hover { background: #F6EEF1; }"
                                                "QPushButton:focus { border-color: %2; }")
                                     .arg(colors::primaryColor.name(), colors::darkColor.name()));
-        m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1;"
-                                                " border-radius: 15px; padding: 10px 12px; }"
-                                                "QPushButton:hover { background: %2; }"
-                                                "QPushButton:focus { border-color: %3; }")
-                                     .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name(),
-                                          colors::darkColor.name()));
+        m_confirm->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1;"
+                           " border-radius: 15px; padding: 10px 12px; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:focus { border-color: %3; }")
+                .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name(), colors::darkColor.name()));
         buttons->addWidget(m_cancel, 1);
         buttons->addWidget(m_confirm, 1);
         m_layout->addSpacing(6);
@@ -190,8 +190,8 @@ public:
         auto* panel = new QWidget(this);
         panel->setObjectName(QStringLiteral("passwordRules"));
         panel->setAttribute(Qt::WA_StyledBackground, true);
-        panel->setStyleSheet(QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }")
-                                 .arg(colors::darkColor.name()));
+        panel->setStyleSheet(
+            QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(16, 12, 16, 12);
         column->setSpacing(6);
@@ -278,8 +278,7 @@ SettingsProfilePage::SettingsProfilePage(QWidget* parent) : Page(nullptr, parent
     m_appBar = new AppBar(QString(), this);
     layout->addWidget(m_appBar);
     // The bar decides about its back arrow before the history counts this page; decide again after.
-    connect(this, &Page::firstLayout, this,
-            [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
+    connect(this, &Page::firstLayout, this, [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
 
     m_stack = new QStackedWidget;
     auto* waiting = new QWidget(m_stack);
@@ -469,19 +468,20 @@ void SettingsProfilePage::rebuild()
     }
     if (isLinked(kApple)) {
         // Apple leaves the account only while two other methods remain.
-        addLine(layout, kAppleMark, QStringLiteral("appleLine"), i18n(QStringLiteral("appleAccount")),
-                emailOf(kApple), i18n(QStringLiteral("unlink")), count >= 3, [this] { unlinkApple(); });
+        addLine(layout, kAppleMark, QStringLiteral("appleLine"), i18n(QStringLiteral("appleAccount")), emailOf(kApple),
+                i18n(QStringLiteral("unlink")), count >= 3, [this] { unlinkApple(); });
     } else {
         const bool available = facility<AppleSignIn>().isAvailable();
-        QPushButton* link = addLine(layout, kAppleMark, QStringLiteral("appleLine"),
-                                    i18n(QStringLiteral("appleAccount")), QString(), i18n(QStringLiteral("link")),
-                                    available, [this] { linkApple(); });
+        QPushButton* link =
+            addLine(layout, kAppleMark, QStringLiteral("appleLine"), i18n(QStringLiteral("appleAccount")), QString(),
+                    i18n(QStringLiteral("link")), available, [this] { linkApple(); });
         if (!available)
             link->setToolTip(i18n(QStringLiteral("appleSignInNotAvailable")));
     }
-    addLine(layout, kKeyGlyph, QStringLiteral("deleteLine"), i18n(QStringLiteral("deleteAccount")),
-            i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")),
-            i18n(QStringLiteral("deleteAccount")), true, [this] { deleteAccount(); }, true);
+    addLine(
+        layout, kKeyGlyph, QStringLiteral("deleteLine"), i18n(QStringLiteral("deleteAccount")),
+        i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")), i18n(QStringLiteral("deleteAccount")),
+        true, [this] { deleteAccount(); }, true);
     layout->addStretch(1);
 
     m_linesScroll = scroll;
@@ -551,9 +551,9 @@ QCoro::Task<> SettingsProfilePage::openEmailChange()
         std::move(emailOptions), sheet);
     email->setObjectName(QStringLiteral("newEmailField"));
     sheet->addField(email);
-    auto* current = passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
-                                  currentPasswordRule(), QString(),
-                                  [this](const QString& text) { m_currentPassword = text; });
+    auto* current =
+        passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
+                      currentPasswordRule(), QString(), [this](const QString& text) { m_currentPassword = text; });
     sheet->addField(current);
 
     try {
@@ -562,8 +562,7 @@ QCoro::Task<> SettingsProfilePage::openEmailChange()
             co_return;
         const QString newEmail = values->value(QStringLiteral("newEmailField"));
         ProgressOverlay::show(i18n(QStringLiteral("changingEmail")));
-        const bool changed =
-            co_await Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
+        const bool changed = co_await Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
         if (self)
             self->refreshState();
         hideProgress();
@@ -618,8 +617,8 @@ QCoro::Task<> SettingsProfilePage::openAddEmailPassword()
 {
     QPointer<SettingsProfilePage> self(this);
     resetRules();
-    auto* sheet = new AccountSheet(QStringLiteral("addEmailPasswordSheet"),
-                                   i18n(QStringLiteral("addEmailAndPassword")), QString(), i18n(QStringLiteral("add")));
+    auto* sheet = new AccountSheet(QStringLiteral("addEmailPasswordSheet"), i18n(QStringLiteral("addEmailAndPassword")),
+                                   QString(), i18n(QStringLiteral("add")));
     InputCustomOptions emailOptions;
     emailOptions.keyboardType = KeyboardType::Email;
     auto* email = new InputCustom(

@@ -52,8 +52,8 @@ private:
     void refreshState();
     void rebuild();
     QPushButton* addLine(QVBoxLayout* layout, char16_t glyph, const QString& objectName, const QString& title,
-                         const QString& subtitle, const QString& buttonText, bool enabled,
-                         std::function<void()> action, bool destructive = false);
+                         const QString& subtitle, const QString& buttonText, bool enabled, std::function<void()> action,
+                         bool destructive = false);
     InputCustom* passwordField(QWidget* sheet, const QString& objectName, const QString& labelKey,
                                std::function<std::optional<QString>(const QString&)> rule, const QString& text,
                                std::function<void(const QString&)> onChanged);
