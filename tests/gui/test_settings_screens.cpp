@@ -404,7 +404,7 @@ private slots:
         sheet = openSheet(page);
         QCOMPARE(field(sheet, "currentPasswordField")->text(), QStringLiteral("Wrong#1234"));
         typeInto(field(sheet, "currentPasswordField"), "Secret#123");
-        sheet->findChild<QPushButton*>("confirmButton")->click();
+        pressEnter(field(sheet, "currentPasswordField"));
         QTRY_COMPARE_WITH_TIMEOUT(page->methods().size(), 1, kEmulatorWaitMs);
         QCOMPARE(page->methods().first().providerId, QStringLiteral("google.com"));
         QTRY_COMPARE_WITH_TIMEOUT(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"),

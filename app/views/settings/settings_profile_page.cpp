@@ -182,6 +182,8 @@ public:
         m_fields->addWidget(field);
         if (!m_first)
             m_first = field;
+        // Enter in any field confirms, as the confirm button does.
+        QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { confirm(); });
     }
 
     // The four rule lines, white on a dark panel so they read as on the sign-in screens.
@@ -391,6 +393,7 @@ QPushButton* SettingsProfilePage::addLine(QVBoxLayout* layout, char16_t glyph, c
     auto* button = new QPushButton(buttonText, line);
     button->setObjectName(objectName + QStringLiteral("Button"));
     button->setAccessibleName(buttonText);
+    button->setAccessibleDescription(title); // "Unlink" alone does not say which account
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(actionButtonStyle(destructive));
     button->setEnabled(enabled);
