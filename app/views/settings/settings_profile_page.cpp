@@ -694,6 +694,10 @@ QCoro::Task<> SettingsProfilePage::openEmailUnlink()
 
 QCoro::Task<> SettingsProfilePage::linkGoogle()
 {
+    // The provider's own window is open meanwhile; a second press must not open another.
+    if (m_linking)
+        co_return;
+    m_linking = true;
     QPointer<SettingsProfilePage> self(this);
     try {
         co_await Authentication::instance().linkInWithGoogle(self.data());
@@ -702,8 +706,10 @@ QCoro::Task<> SettingsProfilePage::linkGoogle()
         if (self && self->isShown())
             showSnackbar(self, QString::fromUtf8(error.what()));
     }
-    if (self)
+    if (self) {
+        self->m_linking = false;
         self->refreshState();
+    }
 }
 
 QCoro::Task<> SettingsProfilePage::unlinkGoogle()
@@ -721,14 +727,20 @@ QCoro::Task<> SettingsProfilePage::unlinkGoogle()
 
 QCoro::Task<> SettingsProfilePage::linkApple()
 {
+    // The provider's own window is open meanwhile; a second press must not open another.
+    if (m_linking)
+        co_return;
+    m_linking = true;
     QPointer<SettingsProfilePage> self(this);
     try {
         co_await Authentication::instance().linkInWithApple(self.data());
     } catch (...) {
         // Apple's dialog reports nothing of its own failures.
     }
-    if (self)
+    if (self) {
+        self->m_linking = false;
         self->refreshState();
+    }
 }
 
 QCoro::Task<> SettingsProfilePage::unlinkApple()

@@ -62,6 +62,7 @@ private:
     void resetRules();
 
     bool m_loading = true;
+    bool m_linking = false; // a Google or Apple link is in progress
     std::optional<SignedInUser> m_user;
     QList<Method> m_methods;
     AuthEmailRegisterController m_rules;
