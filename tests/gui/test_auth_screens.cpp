@@ -106,6 +106,13 @@ private slots:
         QVERIFY(!page->continueButton()->isVisible());
         QTest::keyClicks(editOf(page->passwordField()), "6");
         QVERIFY(page->continueButton()->isVisible());
+
+        // Enter in the address now only moves on to the password.
+        const int checks = putRequests();
+        page->emailField()->setFocus();
+        pressEnter(page->emailField());
+        QVERIFY(page->passwordField()->hasEditorFocus());
+        QCOMPARE(putRequests(), checks);
     }
 
     void editingTheAddressHidesThePasswordStep()
