@@ -1,11 +1,17 @@
 #include "router/route_generator.h"
 
 #include "router/page.h"
+#include "views/auth/auth_email_page.h"
+#include "views/auth/auth_email_register_page.h"
+#include "views/auth/auth_email_reset_page.h"
+#include "views/auth/auth_page.h"
 #include "views/home_page.h"
 #include "views/knifes/knife_add_page.h"
 #include "views/knifes/knife_info_page.h"
 #include "views/pending_page.h"
 #include "views/route_not_found_page.h"
+#include "views/settings/settings_page.h"
+#include "views/settings/settings_profile_page.h"
 #include "views/splash_page.h"
 
 #include <functional>
@@ -33,14 +39,12 @@ const std::unordered_map<QString, Builder>& routes()
 {
     static const std::unordered_map<QString, Builder> table = {
         {QStringLiteral("/"), [](ScreenArgumentsPtr) -> Page* { return new SplashPage; }},
-        {QStringLiteral("/auth"), [](ScreenArgumentsPtr) -> Page* {
-             return new PendingPage(QStringLiteral("AuthPage"), QStringLiteral("Vorak Brovantil"), nullptr);
-         }},
-        {QStringLiteral("/auth_email"), [](ScreenArgumentsPtr) -> Page* {
-             return new PendingPage(QStringLiteral("AuthEmailPage"), QStringLiteral("startWithEmail"), nullptr);
-         }},
-        {QStringLiteral("/auth_register"), pending("AuthEmailRegisterPage", "createYourPassword")},
-        {QStringLiteral("/auth_reset"), pending("AuthEmailResetPage", "resetPassword")},
+        {QStringLiteral("/auth"), [](ScreenArgumentsPtr) -> Page* { return new AuthPage; }},
+        {QStringLiteral("/auth_email"), [](ScreenArgumentsPtr) -> Page* { return new AuthEmailPage; }},
+        {QStringLiteral("/auth_register"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new AuthEmailRegisterPage(std::move(arguments)); }},
+        {QStringLiteral("/auth_reset"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new AuthEmailResetPage(std::move(arguments)); }},
         {QStringLiteral("/home"), [](ScreenArgumentsPtr arguments) -> Page* { return new HomePage(arguments); }},
         {QStringLiteral("/client_add"), pending("ClientAddPage", "clientAdd")},
         {QStringLiteral("/client_info"), pending("ClientInfoPage", "clientInfo")},
@@ -50,11 +54,10 @@ const std::unordered_map<QString, Builder>& routes()
          [](ScreenArgumentsPtr arguments) -> Page* { return new KnifeAddPage(arguments); }},
         {QStringLiteral("/knifes_info"),
          [](ScreenArgumentsPtr arguments) -> Page* { return new KnifeInfoPage(arguments); }},
-        {QStringLiteral("/settings"), pending("SettingsPage", "settings")},
+        {QStringLiteral("/settings"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new SettingsPage(std::move(arguments)); }},
         // These two screens take no arguments: a value given is dropped.
-        {QStringLiteral("/settingsProfile"), [](ScreenArgumentsPtr) -> Page* {
-             return new PendingPage(QStringLiteral("SettingsProfilePage"), QStringLiteral("accessSettings"), nullptr);
-         }},
+        {QStringLiteral("/settingsProfile"), [](ScreenArgumentsPtr) -> Page* { return new SettingsProfilePage; }},
         {QStringLiteral("/storeProfile"), [](ScreenArgumentsPtr) -> Page* {
              return new PendingPage(QStringLiteral("StoreProfilePage"), QStringLiteral("Minha Loja"), nullptr);
          }},

@@ -1,0 +1,317 @@
+#include "views/auth/auth_email_page.h"
+
+#include "helpers/localization.h"
+#include "helpers/string_validators.h"
+#include "models/auth_users.h"
+#include "services/auth/authentication.h"
+#include "utils/colors.h"
+#include "views/auth/auth_scaffold.h"
+#include "widgets/elevated_custom.h"
+#include "widgets/form.h"
+#include "widgets/input_custom.h"
+#include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/snackbar.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+FieldValidator emailRule()
+{
+    return [](const QString& value) -> std::optional<QString> {
+        if (StringValidators::isEmail(value))
+            return std::nullopt;
+        return i18n(QStringLiteral("invalidEmail"));
+    };
+}
+
+enum class AccountChoice { None, CreatePassword, Google };
+
+// "Conta já existente": the address is known through Google only. It cannot be dismissed.
+QWidget* existingAccountDialog()
+{
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("existingAccountDialog"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(16);
+    auto* title = new QLabel(QStringLiteral("Conta já existente"), content);
+    title->setObjectName(QStringLiteral("existingAccountTitle"));
+    title->setFont(theme::font(22, 500));
+    title->setWordWrap(true);
+    layout->addWidget(title);
+    auto* message = new QLabel(QStringLiteral("Esse e-mail já foi usado com o Google.\n\n"
+                                              "Você deseja entrar usando sua conta Google ou adicionar a opção de "
+                                              "acessar com e-mail e senha?"),
+                               content);
+    message->setObjectName(QStringLiteral("existingAccountMessage"));
+    message->setWordWrap(true);
+    message->setFont(theme::font(15));
+    layout->addWidget(message);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* createPassword = new QPushButton(QStringLiteral("Criar senha"), content);
+    createPassword->setObjectName(QStringLiteral("createPasswordButton"));
+    createPassword->setAccessibleName(createPassword->text());
+    createPassword->setCursor(Qt::PointingHandCursor);
+    createPassword->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                                 " font-size: 15px; font-weight: 600; padding: 10px 14px;"
+                                                 " border-radius: 18px; }"
+                                                 "QPushButton:hover { background: rgba(140, 72, 93, 0.08); }"
+                                                 "QPushButton:focus { background: rgba(140, 72, 93, 0.14); }")
+                                      .arg(colors::primaryColor.name()));
+    auto* google = new QPushButton(QStringLiteral("Entrar com Google"), content);
+    google->setObjectName(QStringLiteral("enterWithGoogleButton"));
+    google->setAccessibleName(google->text());
+    google->setCursor(Qt::PointingHandCursor);
+    google->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
+                                         " font-size: 15px; font-weight: 600; padding: 10px 18px;"
+                                         " border-radius: 18px; }"
+                                         "QPushButton:hover { background: %2; }"
+                                         "QPushButton:focus { background: %3; }")
+                              .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name(),
+                                   colors::primaryColor.darker(115).name()));
+    QObject::connect(createPassword, &QPushButton::clicked, content,
+                     [content] { closeModal(content, AccountChoice::CreatePassword); });
+    QObject::connect(google, &QPushButton::clicked, content, [content] { closeModal(content, AccountChoice::Google); });
+    buttons->addWidget(createPassword);
+    buttons->addWidget(google);
+    layout->addLayout(buttons);
+    return content;
+}
+
+} // namespace
+
+AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
+{
+    setObjectName(QStringLiteral("AuthEmailPage"));
+    QWidget* content = AuthScaffold::install(this);
+    auto* layout = static_cast<QVBoxLayout*>(content->layout());
+    m_form = new Form(this);
+
+    m_topBar = new AuthTopBar(QString(), content);
+    layout->addWidget(m_topBar);
+
+    QVBoxLayout* column = nullptr;
+    layout->addWidget(AuthScaffold::column(content, &column));
+    m_subtitle = AuthScaffold::subtitle(QString(), colors::blankColor, 400, false, content);
+    m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
+    column->addSpacing(16);
+    column->addWidget(m_subtitle);
+    column->addSpacing(16);
+
+    InputCustomOptions emailOptions;
+    emailOptions.keyboardType = KeyboardType::Email;
+    emailOptions.onChanged = [this](const QString&) { emailChanged(); };
+    emailOptions.onFieldSubmitted = [this](const QString&) { emailSubmitted(); };
+    emailOptions.errorColor = AuthScaffold::errorColor();
+    m_email = new InputCustom(i18n(QStringLiteral("email")), emailRule(), std::move(emailOptions), content);
+    m_email->setObjectName(QStringLiteral("emailField"));
+    m_form->addField(m_email);
+    column->addWidget(m_email);
+
+    m_passwordStep = new QWidget(content);
+    m_passwordStep->setObjectName(QStringLiteral("passwordStep"));
+    auto* step = new QVBoxLayout(m_passwordStep);
+    step->setContentsMargins(0, 16, 0, 0);
+    step->setSpacing(8);
+    InputCustomOptions passwordOptions;
+    passwordOptions.keyboardType = KeyboardType::Password;
+    passwordOptions.obscureText = m_controller.obscure.value();
+    passwordOptions.suffixObscure = true;
+    passwordOptions.obscureOnTap = [this] { m_controller.changeObscure(); };
+    passwordOptions.onChanged = [this](const QString&) { passwordChanged(); };
+    passwordOptions.onFieldSubmitted = [this](const QString&) { signIn(); };
+    m_password = new InputCustom(i18n(QStringLiteral("password")), {}, std::move(passwordOptions), m_passwordStep);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    step->addWidget(m_password);
+    m_forget = new QPushButton(m_passwordStep);
+    m_forget->setObjectName(QStringLiteral("forgetPasswordLink"));
+    m_forget->setCursor(Qt::PointingHandCursor);
+    m_forget->setFlat(true);
+    QFont linkFont = theme::font(18);
+    linkFont.setUnderline(true);
+    m_forget->setFont(linkFont);
+    m_forget->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
+                                           " padding: 4px 2px; }"
+                                           "QPushButton:focus { background: rgba(255, 255, 255, 0.16);"
+                                           " border-radius: 6px; }"));
+    connect(m_forget, &QPushButton::clicked, this, &AuthEmailPage::openReset);
+    step->addWidget(m_forget, 0, Qt::AlignRight);
+    column->addWidget(m_passwordStep);
+    layout->addStretch(1);
+
+    QVBoxLayout* bottom = nullptr;
+    layout->addWidget(AuthScaffold::column(content, &bottom));
+    bottom->setContentsMargins(16, 16, 16, 24);
+    m_continue = new ElevatedCustom(
+        QString(), [this] { continuePressed(); }, {}, content);
+    m_continue->setObjectName(QStringLiteral("continueButton"));
+    bottom->addWidget(m_continue);
+
+    connect(&m_controller.hasPassword, &ObservableBool::changed, this, &AuthEmailPage::refresh);
+    connect(&m_controller.isValid, &ObservableBool::changed, this, &AuthEmailPage::refresh);
+    connect(&m_controller.isLoading, &ObservableBool::changed, this, &AuthEmailPage::refresh);
+    connect(&m_controller.obscure, &ObservableBool::changed, this, &AuthEmailPage::refresh);
+    connect(this, &Page::firstLayout, this, [this] { m_email->setFocus(); });
+    retranslate();
+    refresh();
+}
+
+bool AuthEmailPage::isPasswordStepShown() const
+{
+    return !m_passwordStep->isHidden();
+}
+
+void AuthEmailPage::retranslate()
+{
+    m_topBar->setTitle(i18n(QStringLiteral("whatIsYourEmail?")));
+    AuthScaffold::setSubtitleText(m_subtitle, i18n(QStringLiteral("typeYourAddressEmailToSignIn")));
+    m_email->setLabel(i18n(QStringLiteral("email")));
+    m_password->setLabel(i18n(QStringLiteral("password")));
+    m_forget->setText(i18n(QStringLiteral("forgetPassword")));
+    m_forget->setAccessibleName(m_forget->text());
+    m_continue->setLabel(i18n(QStringLiteral("continue")));
+}
+
+void AuthEmailPage::refresh()
+{
+    m_passwordStep->setVisible(m_controller.hasPassword.value());
+    m_password->setObscureText(m_controller.obscure.value());
+    // Keeps its room while hidden so the form does not jump when it appears.
+    QSizePolicy policy = m_continue->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_continue->setSizePolicy(policy);
+    m_continue->setVisible(m_controller.isValid.value());
+    m_continue->setLoading(m_controller.isLoading.value());
+}
+
+void AuthEmailPage::emailChanged()
+{
+    // Any edit of the address goes back to the e-mail step.
+    m_controller.hasPassword.setValue(false);
+    m_controller.email = m_email->text();
+    m_controller.password = m_password->text();
+    m_controller.checkValidate();
+}
+
+void AuthEmailPage::passwordChanged()
+{
+    m_controller.email = m_email->text();
+    m_controller.password = m_password->text();
+    m_controller.checkValidate();
+}
+
+void AuthEmailPage::emailSubmitted()
+{
+    if (m_controller.hasPassword.value())
+        m_password->setFocus();
+    else
+        checkEmail();
+}
+
+void AuthEmailPage::continuePressed()
+{
+    if (m_controller.hasPassword.value())
+        signIn();
+    else
+        checkEmail();
+}
+
+void AuthEmailPage::openReset()
+{
+    if (!navigator())
+        return;
+    auto arguments = std::make_shared<ScreenArguments>();
+    arguments->authUser = std::make_shared<AuthUsers>();
+    arguments->authUser->email = m_email->text();
+    navigator()->open(QStringLiteral("/auth_reset"), arguments);
+}
+
+QCoro::Task<> AuthEmailPage::checkEmail()
+{
+    // A check already running answers for this address too.
+    if (m_controller.isLoading.value())
+        co_return;
+    if (!m_form->validate())
+        co_return;
+    QPointer<AuthEmailPage> self(this);
+    const QString email = m_email->text();
+    m_controller.isLoading.setValue(true);
+    QStringList methods;
+    try {
+        methods = co_await Authentication::instance().getUserEmailInfo(email);
+    } catch (...) {
+        // An answer of the wrong shape counts as no answer: the address is treated as new.
+        methods.clear();
+    }
+    if (!(self && self->isShown()))
+        co_return;
+    if (methods.contains(QStringLiteral("password"))) {
+        m_controller.isLoading.setValue(false);
+        m_controller.hasPassword.setValue(true);
+        m_controller.email = m_email->text();
+        m_controller.password = m_password->text();
+        m_controller.checkValidate();
+        m_password->setFocus();
+    } else if (!methods.isEmpty()) {
+        co_await offerGoogleOrPassword(email);
+    } else {
+        auto arguments = std::make_shared<ScreenArguments>();
+        arguments->authUser = std::make_shared<AuthUsers>();
+        arguments->authUser->email = email;
+        navigator()->open(QStringLiteral("/auth_register"), arguments);
+        m_controller.isLoading.setValue(false);
+    }
+}
+
+QCoro::Task<> AuthEmailPage::offerGoogleOrPassword(QString email)
+{
+    QPointer<AuthEmailPage> self(this);
+    try {
+        const std::any answer = co_await showDialog(this, existingAccountDialog(), false);
+        if (!(self && self->isShown()))
+            co_return;
+        const auto* choice = std::any_cast<AccountChoice>(&answer);
+        if (choice && *choice == AccountChoice::Google) {
+            m_controller.isLoading.setValue(true);
+            co_await Authentication::instance().signInWithGoogle(self.data());
+        } else if (choice && *choice == AccountChoice::CreatePassword) {
+            co_await Authentication::instance().createEmailLinkPassword(self.data(), email);
+        }
+    } catch (...) {
+        ProgressOverlay::dismiss();
+    }
+    if (self)
+        self->m_controller.isLoading.setValue(false);
+}
+
+QCoro::Task<> AuthEmailPage::signIn()
+{
+    if (m_controller.isLoading.value())
+        co_return;
+    QPointer<AuthEmailPage> self(this);
+    ProgressOverlay::show(QStringLiteral("Carregando..."));
+    m_controller.isLoading.setValue(true);
+    bool signedIn = false;
+    try {
+        signedIn =
+            co_await Authentication::instance().signInWithEmail(self.data(), m_email->text(), m_password->text());
+    } catch (...) {
+        signedIn = false;
+    }
+    if (self)
+        self->m_controller.isLoading.setValue(false);
+    ProgressOverlay::dismiss();
+    if (!(self && self->isShown()))
+        co_return;
+    showSnackbar(self, signedIn ? QStringLiteral("Usuário acessado com sucesso") : QStringLiteral("Senha incorreta"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "controllers/auth_email_controller.h"
+#include "router/page.h"
+
+#include <QCoroTask>
+
+class AuthTopBar;
+class ElevatedCustom;
+class Form;
+class InputCustom;
+class QLabel;
+class QPushButton;
+
+// Asks for the e-mail address, finds out how it signs in, then asks for the
+// password, sends the user to registration, or offers Google or a password by e-mail.
+class AuthEmailPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit AuthEmailPage(QWidget* parent = nullptr);
+
+    AuthEmailController& controller() { return m_controller; }
+    InputCustom* emailField() const { return m_email; }
+    InputCustom* passwordField() const { return m_password; }
+    ElevatedCustom* continueButton() const { return m_continue; }
+    bool isPasswordStepShown() const;
+
+    void retranslate() override;
+
+    QCoro::Task<> checkEmail();
+    QCoro::Task<> signIn();
+
+private:
+    void emailChanged();
+    void passwordChanged();
+    void emailSubmitted();
+    void continuePressed();
+    void openReset();
+    QCoro::Task<> offerGoogleOrPassword(QString email);
+    void refresh();
+
+    AuthEmailController m_controller;
+    Form* m_form;
+    AuthTopBar* m_topBar;
+    QLabel* m_subtitle;
+    InputCustom* m_email;
+    QWidget* m_passwordStep;
+    InputCustom* m_password;
+    QPushButton* m_forget;
+    ElevatedCustom* m_continue;
+};

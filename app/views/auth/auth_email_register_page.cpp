@@ -1,0 +1,159 @@
+#include "views/auth/auth_email_register_page.h"
+
+#include "helpers/localization.h"
+#include "models/auth_users.h"
+#include "services/auth/authentication.h"
+#include "utils/colors.h"
+#include "views/auth/auth_scaffold.h"
+#include "widgets/elevated_custom.h"
+#include "widgets/form.h"
+#include "widgets/input_custom.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/text_custom.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidget* parent)
+    : Page(std::move(arguments), parent)
+{
+    setObjectName(QStringLiteral("AuthEmailRegisterPage"));
+    QWidget* content = AuthScaffold::install(this);
+    auto* layout = static_cast<QVBoxLayout*>(content->layout());
+    m_form = new Form(this);
+
+    m_topBar = new AuthTopBar(QString(), content);
+    layout->addWidget(m_topBar);
+
+    QVBoxLayout* column = nullptr;
+    layout->addWidget(AuthScaffold::column(content, &column));
+    m_subtitle = AuthScaffold::subtitle(QString(), colors::blankColor, 500, true, content);
+    m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
+    column->addSpacing(8);
+    column->addWidget(m_subtitle);
+    column->addSpacing(16);
+
+    const auto rule = [this](const QString&) -> std::optional<QString> {
+        if (m_controller.isValid.value())
+            return std::nullopt;
+        return i18n(QStringLiteral("passwordWrong"));
+    };
+    const auto makeField = [&](const QString& name, std::function<void(const QString&)> submitted) {
+        InputCustomOptions options;
+        options.keyboardType = KeyboardType::Password;
+        options.obscureText = true;
+        options.suffixObscure = true;
+        options.obscureOnTap = [this] { m_controller.changeObscure(); };
+        options.onChanged = [this](const QString&) { fieldsChanged(); };
+        options.onFieldSubmitted = std::move(submitted);
+        options.errorColor = AuthScaffold::errorColor();
+        auto* field = new InputCustom(QString(), rule, std::move(options), content);
+        field->setObjectName(name);
+        field->lineEdit()->setMaxLength(AuthEmailRegisterController::maximumLength);
+        m_form->addField(field);
+        column->addWidget(field);
+        return field;
+    };
+    m_password = makeField(QStringLiteral("passwordField"), [this](const QString&) { m_confirm->setFocus(); });
+    column->addSpacing(16);
+    m_confirm = makeField(QStringLiteral("confirmPasswordField"), [this](const QString&) {
+        if (m_controller.isValid.value())
+            createUser();
+    });
+    column->addSpacing(20);
+
+    const QList<std::pair<ObservableBool*, QString>> rules = {
+        {&m_controller.hasLength, QStringLiteral("• A senha deve ter de 8 a 20 caracteres")},
+        {&m_controller.hasUppercase, QStringLiteral("• A senha deve ter letra maiúscula")},
+        {&m_controller.hasLowercase, QStringLiteral("• A senha deve ter uma letra minúscula")},
+        {&m_controller.hasCharacter,
+         QStringLiteral("• A senha deve ter um número ou caractere aceitável $ ! # & @? % = _")},
+    };
+    // The lines sit on a dark panel: their check mark is drawn in the primary colour of the screen.
+    auto* panel = new QWidget(content);
+    panel->setObjectName(QStringLiteral("passwordRules"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(
+        QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
+    auto* lines = new QVBoxLayout(panel);
+    lines->setContentsMargins(16, 12, 16, 12);
+    lines->setSpacing(8);
+    for (const auto& [flag, text] : rules) {
+        auto* line = new TextCustom(flag, text, panel);
+        line->setObjectName(QStringLiteral("ruleLine%1").arg(m_rules.size()));
+        m_rules << line;
+        lines->addWidget(line);
+    }
+    column->addWidget(panel);
+    layout->addStretch(1);
+
+    QVBoxLayout* bottom = nullptr;
+    layout->addWidget(AuthScaffold::column(content, &bottom));
+    bottom->setContentsMargins(16, 16, 16, 24);
+    m_continue = new ElevatedCustom(QStringLiteral("Continuar"), {}, {}, content);
+    m_continue->setObjectName(QStringLiteral("continueButton"));
+    bottom->addWidget(m_continue);
+
+    connect(&m_controller.isValid, &ObservableBool::changed, this, &AuthEmailRegisterPage::refresh);
+    connect(&m_controller.obscure, &ObservableBool::changed, this, &AuthEmailRegisterPage::refresh);
+    connect(this, &Page::firstLayout, this, [this] { m_password->setFocus(); });
+    retranslate();
+    refresh();
+}
+
+QString AuthEmailRegisterPage::address() const
+{
+    const ScreenArgumentsPtr arguments = screenArguments();
+    if (arguments && arguments->authUser && arguments->authUser->email)
+        return *arguments->authUser->email;
+    return QString();
+}
+
+void AuthEmailRegisterPage::retranslate()
+{
+    m_topBar->setTitle(i18n(QStringLiteral("createYourPassword")));
+    AuthScaffold::setSubtitleText(m_subtitle, i18n(QStringLiteral("createYourPasswordWithSecureAndStrong")));
+    m_password->setLabel(i18n(QStringLiteral("password")));
+    m_confirm->setLabel(i18n(QStringLiteral("confirmPassword")));
+}
+
+void AuthEmailRegisterPage::fieldsChanged()
+{
+    m_controller.password = m_password->text();
+    m_controller.confirmPassword = m_confirm->text();
+    m_controller.validate();
+}
+
+void AuthEmailRegisterPage::refresh()
+{
+    const bool obscure = m_controller.obscure.value();
+    m_password->setObscureText(obscure);
+    m_confirm->setObscureText(obscure);
+    if (m_controller.isValid.value())
+        m_continue->setOnPressed([this] { createUser(); });
+    else
+        m_continue->setOnPressed({});
+}
+
+QCoro::Task<> AuthEmailRegisterPage::createUser()
+{
+    if (m_creating || !m_form->validate())
+        co_return;
+    QPointer<AuthEmailRegisterPage> self(this);
+    m_creating = true;
+    ProgressOverlay::show(i18n(QStringLiteral("saving")));
+    bool created = false;
+    try {
+        created = co_await Authentication::instance().createUserWithEmail(self.data(), address(), m_password->text());
+    } catch (...) {
+        created = false;
+    }
+    if (self)
+        self->m_creating = false;
+    ProgressOverlay::dismiss();
+    if (created)
+        ProgressOverlay::toast(i18n(QStringLiteral("creatingAccountUser")));
+    else
+        ProgressOverlay::error(i18n(QStringLiteral("errorInCreatingAccountUserTryAgain")));
+}

@@ -1,0 +1,198 @@
+#include "views/auth/auth_scaffold.h"
+
+#include "router/navigator.h"
+#include "router/page.h"
+#include "utils/colors.h"
+#include "widgets/responsive_view.h"
+#include "widgets/theme.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kTitlePx = 36;
+constexpr qreal kSmallestTitlePx = 22;
+constexpr int kSide = 8;
+
+QFont titleFont(qreal px)
+{
+    QFont font = theme::publicSans(px, 700);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -2);
+    return font;
+}
+
+// The column keeps its children within maxWidth and centred in whatever room it gets.
+class CentredColumn : public QWidget
+{
+public:
+    CentredColumn(int maxWidth, QWidget* parent) : QWidget(parent), m_maxWidth(maxWidth) {}
+    QSize sizeHint() const override
+    {
+        return layout() ? layout()->sizeHint().boundedTo(QSize(m_maxWidth, QWIDGETSIZE_MAX)) : QSize();
+    }
+
+private:
+    int m_maxWidth;
+};
+} // namespace
+
+namespace AuthScaffold {
+
+QWidget* install(Page* page)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("authContent"));
+    auto* view = new ResponsiveView(content, page);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, colors::primaryColor);
+    palette.setColor(QPalette::WindowText, colors::blankColor);
+    content->setPalette(palette);
+    outer->addWidget(view);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return content;
+}
+
+QLabel* subtitle(const QString& text, const QColor& color, int weight, bool doubleLineHeight, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setFont(theme::publicSans(16, weight));
+    label->setProperty("doubleLineHeight", doubleLineHeight);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    setSubtitleText(label, text);
+    return label;
+}
+
+void setSubtitleText(QLabel* label, const QString& text)
+{
+    if (label->property("doubleLineHeight").toBool()) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(QStringLiteral("<p style=\"line-height:200%;\">%1</p>").arg(text.toHtmlEscaped()));
+    } else {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    }
+}
+
+QColor errorColor()
+{
+    return QColor(0xFF, 0xD6, 0xD2);
+}
+
+QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth)
+{
+    auto* holder = new QWidget(parent);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* inner = new CentredColumn(maxWidth, holder);
+    inner->setMaximumWidth(maxWidth);
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    *layout = new QVBoxLayout(inner);
+    (*layout)->setContentsMargins(16, 0, 16, 0);
+    (*layout)->setSpacing(0);
+    row->addWidget(inner);
+    return holder;
+}
+
+} // namespace AuthScaffold
+
+AuthTopBar::AuthTopBar(const QString& title, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("authTopBar"));
+    setFixedHeight(barHeight);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("authTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setTextFormat(Qt::PlainText);
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, colors::blankColor);
+    m_title->setPalette(palette);
+    m_title->setFont(titleFont(kTitlePx));
+
+    m_back = new QToolButton(this);
+    m_back->setObjectName(QStringLiteral("backButton"));
+    m_back->setIcon(theme::materialIcon(theme::icon::arrowBack, colors::blankColor, 24));
+    m_back->setIconSize(QSize(24, 24));
+    m_back->setFixedSize(40, 40);
+    m_back->setAutoRaise(true);
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->setAccessibleName(tr("Back"));
+    m_back->setToolTip(tr("Back"));
+    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
+                                         "QToolButton:hover { background: rgba(255, 255, 255, 0.12); }"
+                                         "QToolButton:pressed { background: rgba(255, 255, 255, 0.2); }"));
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (auto* navigator = Navigator::of(this))
+            navigator->pop();
+    });
+}
+
+void AuthTopBar::setTitle(const QString& title)
+{
+    m_title->setText(title);
+    relayout();
+}
+
+QString AuthTopBar::title() const
+{
+    return m_title->text();
+}
+
+void AuthTopBar::setTrailing(QWidget* widget)
+{
+    m_trailing = widget;
+    widget->setParent(this);
+    widget->show();
+    relayout();
+}
+
+void AuthTopBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateBack();
+    // A page is shown before the history counts it; look again once it does.
+    QTimer::singleShot(0, this, &AuthTopBar::updateBack);
+}
+
+void AuthTopBar::updateBack()
+{
+    auto* navigator = Navigator::of(this);
+    m_back->setVisible(navigator && navigator->canPop());
+    relayout();
+}
+
+void AuthTopBar::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void AuthTopBar::relayout()
+{
+    m_back->move(kSide, (height() - m_back->height()) / 2);
+    int reserve = 40 + kSide + 8;
+    if (m_trailing) {
+        const QSize hint = m_trailing->sizeHint();
+        m_trailing->setGeometry(width() - kSide - hint.width(), (height() - hint.height()) / 2, hint.width(),
+                                hint.height());
+        reserve = qMax(reserve, hint.width() + kSide + 8);
+    }
+    const int room = qMax(0, width() - 2 * reserve);
+    // The title stays centred on the bar and shrinks rather than being cut.
+    qreal px = kTitlePx;
+    while (px > kSmallestTitlePx && QFontMetricsF(titleFont(px)).horizontalAdvance(m_title->text()) > room)
+        px -= 1;
+    m_title->setFont(titleFont(px));
+    m_title->setGeometry(reserve, 0, room, height());
+}

@@ -1,0 +1,778 @@
+#include "views/settings/settings_profile_page.h"
+
+#include "helpers/localization.h"
+#include "helpers/string_validators.h"
+#include "platform/apple_sign_in.h"
+#include "platform/platform_registry.h"
+#include "services/auth/authentication.h"
+#include "utils/assets.h"
+#include "utils/colors.h"
+#include "widgets/app_bar.h"
+#include "widgets/form.h"
+#include "widgets/input_custom.h"
+#include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/responsive_view.h"
+#include "widgets/show_modal_dialog.h"
+#include "widgets/snackbar.h"
+#include "widgets/spinner.h"
+#include "widgets/text_custom.h"
+#include "widgets/theme.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char16_t kMailGlyph = 0xe0be;    // "email"
+constexpr char16_t kLockGlyph = 0xe897;    // "lock"
+constexpr char16_t kKeyGlyph = 0xe73c;     // "key"
+constexpr char16_t kLinkOffGlyph = 0xe16f; // "link_off"
+constexpr char16_t kGoogleMark = 1;        // drawn from the Google logo asset
+constexpr char16_t kAppleMark = 2;         // drawn in code
+constexpr int kColumnWidth = 640;
+constexpr int kIconSize = 28;
+
+const QString kPassword = QStringLiteral("password");
+const QString kGoogle = QStringLiteral("google.com");
+const QString kApple = QStringLiteral("apple.com");
+
+// Hides the spinner of the progress overlay, but never a message shown after it
+// (such as "Erro na senha"), which keeps its own two seconds.
+void hideProgress()
+{
+    if (ProgressOverlay::mode() == ProgressOverlay::Mode::Progress)
+        ProgressOverlay::dismiss();
+}
+
+// A plain apple silhouette: the system has no icon of its own for Apple's sign-in.
+QPixmap appleMark(int size, qreal dpr)
+{
+    QPixmap pixmap(QSize(size, size) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colors::blackColor);
+    const qreal s = size;
+    const auto ellipse = [](const QRectF& box) {
+        QPainterPath path;
+        path.addEllipse(box);
+        return path;
+    };
+    const QPainterPath body = ellipse(QRectF(s * 0.12, s * 0.28, s * 0.44, s * 0.66))
+                                  .united(ellipse(QRectF(s * 0.44, s * 0.28, s * 0.44, s * 0.66)))
+                                  .united(ellipse(QRectF(s * 0.22, s * 0.36, s * 0.56, s * 0.50)));
+    p.drawPath(body.subtracted(ellipse(QRectF(s * 0.74, s * 0.42, s * 0.24, s * 0.26))));
+    QPainterPath leaf;
+    leaf.moveTo(s * 0.50, s * 0.24);
+    leaf.cubicTo(s * 0.50, s * 0.10, s * 0.60, s * 0.04, s * 0.68, s * 0.04);
+    leaf.cubicTo(s * 0.68, s * 0.16, s * 0.60, s * 0.24, s * 0.50, s * 0.24);
+    p.drawPath(leaf);
+    return pixmap;
+}
+
+QPixmap lineIcon(char16_t glyph, qreal dpr)
+{
+    if (glyph == kGoogleMark) {
+        QPixmap logo(Assets::path(QStringLiteral("google_logo.png")));
+        if (!logo.isNull()) {
+            QPixmap scaled =
+                logo.scaled(QSize(kIconSize, kIconSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(dpr);
+            return scaled;
+        }
+    }
+    if (glyph == kAppleMark)
+        return appleMark(kIconSize, dpr);
+    return theme::materialIcon(glyph, colors::primaryColor, kIconSize).pixmap(QSize(kIconSize, kIconSize), dpr);
+}
+
+QString actionButtonStyle(bool destructive)
+{
+    const QColor accent = destructive ? colors::redColor : colors::primaryColor;
+    return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 16px;"
+                          " padding: 8px 16px; font-size: 14px; font-weight: 600; }"
+                          "QPushButton:hover { background: %2; }"
+                          "QPushButton:pressed { background: %3; }"
+                          "QPushButton:focus { border: 2px solid %4; padding: 6px 14px; }"
+                          "QPushButton:disabled { background: #E0E0E0; color: %5; }")
+        .arg(accent.name(), accent.lighter(112).name(), accent.darker(115).name(), colors::darkColor.name(),
+             colors::greyColor.darker(130).name());
+}
+
+using SheetValues = QHash<QString, QString>;
+
+// The frame of the four sheets: title, optional text, fields, then cancel and confirm.
+class AccountSheet : public QWidget
+{
+public:
+    AccountSheet(const QString& objectName, const QString& title, const QString& message, const QString& confirmText)
+    {
+        setObjectName(objectName);
+        m_form = new Form(this);
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(24, 8, 24, 24);
+        m_layout->setSpacing(14);
+        auto* titleLabel = new QLabel(title, this);
+        titleLabel->setObjectName(QStringLiteral("sheetTitle"));
+        titleLabel->setFont(theme::font(20, 700));
+        titleLabel->setAlignment(Qt::AlignCenter);
+        titleLabel->setWordWrap(true);
+        m_layout->addWidget(titleLabel);
+        if (!message.isEmpty()) {
+            auto* text = new QLabel(message, this);
+            text->setObjectName(QStringLiteral("sheetMessage"));
+            text->setFont(theme::font(15));
+            text->setAlignment(Qt::AlignCenter);
+            text->setWordWrap(true);
+            QPalette palette = text->palette();
+            palette.setColor(QPalette::WindowText, QColor(0x42, 0x42, 0x42));
+            text->setPalette(palette);
+            m_layout->addWidget(text);
+        }
+        m_fields = new QVBoxLayout;
+        m_fields->setSpacing(12);
+        m_layout->addLayout(m_fields);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(16);
+        m_cancel = new QPushButton(i18n(QStringLiteral("cancel")), this);
+        m_cancel->setObjectName(QStringLiteral("cancelButton"));
+        m_confirm = new QPushButton(confirmText, this);
+        m_confirm->setObjectName(QStringLiteral("confirmButton"));
+        for (QPushButton* button : {m_cancel, m_confirm}) {
+            button->setAccessibleName(button->text());
+            button->setCursor(Qt::PointingHandCursor);
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            button->setFont(theme::font(16, 700));
+        }
+        m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 2px solid %1;"
+                                               " border-radius: 15px; padding: 10px 12px; }"
+                                               "QPushButton:hover { background: #F6EEF1; }"
+                                               "QPushButton:focus { border-color: %2; }")
+                                    .arg(colors::primaryColor.name(), colors::darkColor.name()));
+        m_confirm->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1;"
+                           " border-radius: 15px; padding: 10px 12px; }"
+                           "QPushButton:hover { background: %2; }"
+                           "QPushButton:focus { border-color: %3; }")
+                .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name(), colors::darkColor.name()));
+        buttons->addWidget(m_cancel, 1);
+        buttons->addWidget(m_confirm, 1);
+        m_layout->addSpacing(6);
+        m_layout->addLayout(buttons);
+        QObject::connect(m_cancel, &QPushButton::clicked, this, [this] { closeModal(this, false); });
+        QObject::connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
+    }
+
+    void addField(InputCustom* field)
+    {
+        m_form->addField(field);
+        m_fields->addWidget(field);
+        if (!m_first)
+            m_first = field;
+        // Enter in any field confirms, as the confirm button does.
+        QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { confirm(); });
+    }
+
+    // The four rule lines, white on a dark panel so they read as on the sign-in screens.
+    void addRules(AuthEmailRegisterController& rules)
+    {
+        auto* panel = new QWidget(this);
+        panel->setObjectName(QStringLiteral("passwordRules"));
+        panel->setAttribute(Qt::WA_StyledBackground, true);
+        panel->setStyleSheet(
+            QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(16, 12, 16, 12);
+        column->setSpacing(6);
+        const QList<std::pair<ObservableBool*, QString>> lines = {
+            {&rules.hasLength, QStringLiteral("thePasswordRequiredLengthCharacters")},
+            {&rules.hasUppercase, QStringLiteral("thePasswordRequiredCapitalLetter")},
+            {&rules.hasLowercase, QStringLiteral("thePasswordRequiredLowerCaseLetter")},
+            {&rules.hasCharacter, QStringLiteral("thePasswordRequiredSpecialCharacter")},
+        };
+        int index = 0;
+        for (const auto& [flag, key] : lines) {
+            auto* line = new TextCustom(flag, i18n(key), panel);
+            line->setObjectName(QStringLiteral("ruleLine%1").arg(index++));
+            column->addWidget(line);
+        }
+        m_fields->addWidget(panel);
+    }
+
+    // The text of a field of this sheet by its object name.
+    QString textOf(const QString& objectName) const
+    {
+        const auto* field = findChild<InputCustom*>(objectName);
+        return field ? field->text() : QString();
+    }
+
+    void confirm()
+    {
+        // With a field in error the sheet stays open and shows why, grown to hold the messages.
+        if (!m_form->validate()) {
+            if (ModalLayer* modal = ModalLayer::of(this)) {
+                QResizeEvent relayout(modal->size(), modal->size());
+                QCoreApplication::sendEvent(modal, &relayout);
+            }
+            return;
+        }
+        SheetValues values;
+        for (const InputCustom* field : findChildren<InputCustom*>())
+            values.insert(field->objectName(), field->text());
+        closeModal(this, values);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        // Typing starts in the first field once the sheet is up.
+        QTimer::singleShot(0, this, [this] {
+            if (m_first)
+                m_first->setFocus();
+        });
+    }
+
+private:
+    QPointer<InputCustom> m_first;
+    Form* m_form;
+    QVBoxLayout* m_layout;
+    QVBoxLayout* m_fields;
+    QPushButton* m_cancel;
+    QPushButton* m_confirm;
+};
+
+// What a confirmed sheet hands back: each field's text by its object name.
+std::optional<SheetValues> confirmedValues(const std::any& answer)
+{
+    if (const auto* values = std::any_cast<SheetValues>(&answer))
+        return *values;
+    return std::nullopt;
+}
+
+bool confirmed(const std::any& answer)
+{
+    const auto* value = std::any_cast<bool>(&answer);
+    return value && *value;
+}
+
+} // namespace
+
+SettingsProfilePage::SettingsProfilePage(QWidget* parent) : Page(nullptr, parent)
+{
+    setObjectName(QStringLiteral("SettingsProfilePage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_appBar = new AppBar(QString(), this);
+    layout->addWidget(m_appBar);
+    // The bar decides about its back arrow before the history counts this page; decide again after.
+    connect(this, &Page::firstLayout, this, [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
+
+    m_stack = new QStackedWidget;
+    auto* waiting = new QWidget(m_stack);
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    auto* spinner = new Spinner(36, colors::primaryColor, waiting);
+    spinner->setObjectName(QStringLiteral("loadingSpinner"));
+    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(waiting);
+    layout->addWidget(new ResponsiveView(m_stack, this), 1);
+
+    // One show/hide control for every password field of the sheets.
+    connect(&m_rules.obscure, &ObservableBool::changed, this, [this](bool obscure) {
+        for (const QPointer<InputCustom>& field : std::as_const(m_passwordFields)) {
+            if (field)
+                field->setObscureText(obscure);
+        }
+    });
+    retranslate();
+    checkEmail();
+}
+
+void SettingsProfilePage::retranslate()
+{
+    m_appBar->setTitle(i18n(QStringLiteral("accessSettings")));
+    if (!m_loading)
+        rebuild();
+}
+
+bool SettingsProfilePage::isLinked(const QString& providerId) const
+{
+    return std::any_of(m_methods.begin(), m_methods.end(),
+                       [&providerId](const Method& method) { return method.providerId == providerId; });
+}
+
+QString SettingsProfilePage::emailOf(const QString& providerId) const
+{
+    for (const Method& method : m_methods) {
+        if (method.providerId == providerId)
+            return method.email;
+    }
+    return QString();
+}
+
+QString SettingsProfilePage::userEmail() const
+{
+    return m_user ? m_user->email : QString();
+}
+
+QCoro::Task<> SettingsProfilePage::checkEmail()
+{
+    QPointer<SettingsProfilePage> self(this);
+    std::optional<QList<Method>> methods;
+    try {
+        m_user = Authentication::instance().auth().currentUser();
+        methods = co_await Authentication::instance().getUserEmailInfobyUid();
+    } catch (...) {
+        // No answer leaves the lines as they were.
+    }
+    if (!self)
+        co_return;
+    m_user = Authentication::instance().auth().currentUser();
+    if (methods)
+        m_methods = *methods;
+    m_loading = false;
+    rebuild();
+}
+
+void SettingsProfilePage::refreshState()
+{
+    // Started, not awaited: the lines change when the answer arrives.
+    if (isShown())
+        checkEmail();
+}
+
+QPushButton* SettingsProfilePage::addLine(QVBoxLayout* layout, char16_t glyph, const QString& objectName,
+                                          const QString& title, const QString& subtitle, const QString& buttonText,
+                                          bool enabled, std::function<void()> action, bool destructive)
+{
+    auto* line = new QWidget(m_lines);
+    line->setObjectName(objectName);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(16);
+    auto* icon = new QLabel(line);
+    icon->setObjectName(QStringLiteral("lineIcon"));
+    icon->setFixedSize(kIconSize, kIconSize);
+    icon->setPixmap(lineIcon(glyph, devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleLabel = new QLabel(title, line);
+    titleLabel->setObjectName(QStringLiteral("lineTitle"));
+    titleLabel->setFont(theme::font(16, 600));
+    titleLabel->setWordWrap(true);
+    texts->addWidget(titleLabel);
+    if (!subtitle.isEmpty()) {
+        auto* subtitleLabel = new QLabel(subtitle, line);
+        subtitleLabel->setObjectName(QStringLiteral("lineSubtitle"));
+        subtitleLabel->setFont(theme::font(14));
+        subtitleLabel->setWordWrap(true);
+        subtitleLabel->setTextFormat(Qt::PlainText);
+        QPalette palette = subtitleLabel->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x61, 0x61, 0x61));
+        subtitleLabel->setPalette(palette);
+        texts->addWidget(subtitleLabel);
+    }
+    row->addLayout(texts, 1);
+
+    auto* button = new QPushButton(buttonText, line);
+    button->setObjectName(objectName + QStringLiteral("Button"));
+    button->setAccessibleName(buttonText);
+    button->setAccessibleDescription(title); // "Unlink" alone does not say which account
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(actionButtonStyle(destructive));
+    button->setEnabled(enabled);
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
+    row->addWidget(button, 0, Qt::AlignVCenter);
+    layout->addWidget(line);
+
+    auto* rule = new QFrame(m_lines);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFixedHeight(1);
+    rule->setStyleSheet(QStringLiteral("background: #EEEEEE; border: none;"));
+    layout->addWidget(rule);
+    return button;
+}
+
+void SettingsProfilePage::rebuild()
+{
+    if (m_linesScroll) {
+        m_stack->removeWidget(m_linesScroll);
+        m_linesScroll->deleteLater();
+        m_linesScroll = nullptr;
+        m_lines = nullptr;
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("linesScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    auto* centre = new QHBoxLayout(body);
+    centre->setContentsMargins(16, 16, 16, 24);
+    m_lines = new QWidget(body);
+    m_lines->setObjectName(QStringLiteral("accountLines"));
+    m_lines->setMaximumWidth(kColumnWidth);
+    centre->addWidget(m_lines);
+    scroll->setWidget(body);
+    auto* layout = new QVBoxLayout(m_lines);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const QString email = userEmail();
+    auto* card = new QLabel(email, m_lines);
+    card->setObjectName(QStringLiteral("accountEmailCard"));
+    card->setAlignment(Qt::AlignCenter);
+    card->setWordWrap(true);
+    card->setTextFormat(Qt::PlainText);
+    card->setFont(theme::font(18, 700));
+    card->setStyleSheet(QStringLiteral("#accountEmailCard { background: #F7F0F2; border: 1px solid #E6D8DD;"
+                                       " border-radius: 14px; padding: 18px 16px; color: black; }"));
+    layout->addWidget(card);
+    layout->addSpacing(12);
+
+    const int count = m_methods.size();
+    const bool password = isLinked(kPassword);
+    if (password) {
+        addLine(layout, kMailGlyph, QStringLiteral("emailLine"), i18n(QStringLiteral("email")), email,
+                i18n(QStringLiteral("changeEmail")), true, [this] { openEmailChange(); });
+        addLine(layout, kLockGlyph, QStringLiteral("passwordLine"), i18n(QStringLiteral("password")), email,
+                i18n(QStringLiteral("changePassword")), true, [this] { openPasswordChange(); });
+    } else {
+        addLine(layout, kMailGlyph, QStringLiteral("passwordLine"), i18n(QStringLiteral("email")), QString(),
+                i18n(QStringLiteral("add")), true, [this] { openAddEmailPassword(); });
+    }
+    if (password && count >= 2) {
+        addLine(layout, kLinkOffGlyph, QStringLiteral("unlinkPasswordLine"),
+                i18n(QStringLiteral("unlinkEmailPassword")), i18n(QStringLiteral("removePasswordAccessOption")),
+                i18n(QStringLiteral("unlinkEmail")), true, [this] { openEmailUnlink(); });
+    }
+    if (isLinked(kGoogle)) {
+        addLine(layout, kGoogleMark, QStringLiteral("googleLine"), i18n(QStringLiteral("googleAccount")),
+                emailOf(kGoogle), i18n(QStringLiteral("unlink")), count >= 2, [this] { unlinkGoogle(); });
+    } else {
+        addLine(layout, kGoogleMark, QStringLiteral("googleLine"), i18n(QStringLiteral("googleAccount")), QString(),
+                i18n(QStringLiteral("link")), true, [this] { linkGoogle(); });
+    }
+    if (isLinked(kApple)) {
+        // Apple leaves the account only while two other methods remain.
+        addLine(layout, kAppleMark, QStringLiteral("appleLine"), i18n(QStringLiteral("appleAccount")), emailOf(kApple),
+                i18n(QStringLiteral("unlink")), count >= 3, [this] { unlinkApple(); });
+    } else {
+        const bool available = facility<AppleSignIn>().isAvailable();
+        QPushButton* link =
+            addLine(layout, kAppleMark, QStringLiteral("appleLine"), i18n(QStringLiteral("appleAccount")), QString(),
+                    i18n(QStringLiteral("link")), available, [this] { linkApple(); });
+        if (!available)
+            link->setToolTip(i18n(QStringLiteral("appleSignInNotAvailable")));
+    }
+    addLine(
+        layout, kKeyGlyph, QStringLiteral("deleteLine"), i18n(QStringLiteral("deleteAccount")),
+        i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")), i18n(QStringLiteral("deleteAccount")),
+        true, [this] { deleteAccount(); }, true);
+    layout->addStretch(1);
+
+    m_linesScroll = scroll;
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentWidget(scroll);
+}
+
+std::function<std::optional<QString>(const QString&)> SettingsProfilePage::currentPasswordRule() const
+{
+    return [](const QString& value) -> std::optional<QString> {
+        if (value.size() >= AuthEmailRegisterController::minimumLength)
+            return std::nullopt;
+        return i18n(QStringLiteral("passwordWrong"));
+    };
+}
+
+std::function<std::optional<QString>(const QString&)> SettingsProfilePage::newPasswordRule() const
+{
+    return [this](const QString&) -> std::optional<QString> {
+        if (m_rules.isValid.value())
+            return std::nullopt;
+        return i18n(QStringLiteral("passwordWrong"));
+    };
+}
+
+InputCustom* SettingsProfilePage::passwordField(QWidget* sheet, const QString& objectName, const QString& labelKey,
+                                                std::function<std::optional<QString>(const QString&)> rule,
+                                                const QString& text, std::function<void(const QString&)> onChanged)
+{
+    InputCustomOptions options;
+    options.text = text;
+    options.keyboardType = KeyboardType::Password;
+    options.obscureText = m_rules.obscure.value();
+    options.suffixObscure = true;
+    options.obscureOnTap = [this] { m_rules.changeObscure(); };
+    options.onChanged = std::move(onChanged);
+    auto* field = new InputCustom(i18n(labelKey), std::move(rule), std::move(options), sheet);
+    field->setObjectName(objectName);
+    m_passwordFields.removeIf([](const QPointer<InputCustom>& kept) { return kept.isNull(); });
+    m_passwordFields.append(field);
+    field->lineEdit()->setMaxLength(AuthEmailRegisterController::maximumLength);
+    return field;
+}
+
+void SettingsProfilePage::resetRules()
+{
+    m_rules.password.clear();
+    m_rules.confirmPassword.clear();
+    m_rules.validate();
+}
+
+QCoro::Task<> SettingsProfilePage::openEmailChange()
+{
+    QPointer<SettingsProfilePage> self(this);
+    m_currentPassword.clear();
+    auto* sheet = new AccountSheet(QStringLiteral("changeEmailSheet"), i18n(QStringLiteral("changeEmail")),
+                                   i18n(QStringLiteral("enterNewEmailAddress")), i18n(QStringLiteral("changeEmail")));
+    InputCustomOptions emailOptions;
+    emailOptions.keyboardType = KeyboardType::Email;
+    auto* email = new InputCustom(
+        i18n(QStringLiteral("email")),
+        [](const QString& value) -> std::optional<QString> {
+            if (StringValidators::isEmail(value))
+                return std::nullopt;
+            return i18n(QStringLiteral("addAValidEmail"));
+        },
+        std::move(emailOptions), sheet);
+    email->setObjectName(QStringLiteral("newEmailField"));
+    sheet->addField(email);
+    auto* current =
+        passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
+                      currentPasswordRule(), QString(), [this](const QString& text) { m_currentPassword = text; });
+    sheet->addField(current);
+
+    try {
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
+            co_return;
+        const QString newEmail = values->value(QStringLiteral("newEmailField"));
+        ProgressOverlay::show(i18n(QStringLiteral("changingEmail")));
+        const bool changed = co_await Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
+        if (self)
+            self->refreshState();
+        hideProgress();
+        if (changed)
+            ProgressOverlay::toast(i18n(QStringLiteral("anEmailWithEmailConfirmationHasBeenSentTo")) +
+                                   QLatin1Char(' ') + newEmail);
+    } catch (...) {
+        hideProgress();
+    }
+}
+
+QCoro::Task<> SettingsProfilePage::openPasswordChange()
+{
+    QPointer<SettingsProfilePage> self(this);
+    resetRules();
+    auto* sheet = new AccountSheet(QStringLiteral("changePasswordSheet"), i18n(QStringLiteral("changePassword")),
+                                   i18n(QStringLiteral("createYourPasswordWithSecureAndStrong")),
+                                   i18n(QStringLiteral("changePassword")));
+    auto* current = passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
+                                  currentPasswordRule(), m_currentPassword,
+                                  [this](const QString& text) { m_currentPassword = text; });
+    sheet->addField(current);
+    const auto sync = [this, sheet](const QString&) {
+        m_rules.password = sheet->textOf(QStringLiteral("passwordField"));
+        m_rules.confirmPassword = sheet->textOf(QStringLiteral("confirmPasswordField"));
+        m_rules.validate();
+    };
+    auto* password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"),
+                                   newPasswordRule(), QString(), sync);
+    auto* confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
+                                  newPasswordRule(), QString(), sync);
+    sheet->addField(password);
+    sheet->addField(confirm);
+    sheet->addRules(m_rules);
+
+    try {
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
+            co_return;
+        const QString newPassword = values->value(QStringLiteral("passwordField"));
+        ProgressOverlay::show(i18n(QStringLiteral("loading")));
+        co_await Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword, newPassword);
+        if (self)
+            self->refreshState();
+        hideProgress();
+    } catch (...) {
+        hideProgress();
+    }
+}
+
+QCoro::Task<> SettingsProfilePage::openAddEmailPassword()
+{
+    QPointer<SettingsProfilePage> self(this);
+    resetRules();
+    auto* sheet = new AccountSheet(QStringLiteral("addEmailPasswordSheet"), i18n(QStringLiteral("addEmailAndPassword")),
+                                   QString(), i18n(QStringLiteral("add")));
+    InputCustomOptions emailOptions;
+    emailOptions.keyboardType = KeyboardType::Email;
+    auto* email = new InputCustom(
+        i18n(QStringLiteral("email")),
+        [](const QString& value) -> std::optional<QString> {
+            if (StringValidators::isEmail(value))
+                return std::nullopt;
+            return QStringLiteral("Adicione um E-mail válido");
+        },
+        std::move(emailOptions), sheet);
+    email->setObjectName(QStringLiteral("emailField"));
+    sheet->addField(email);
+    const auto sync = [this, sheet](const QString&) {
+        m_rules.password = sheet->textOf(QStringLiteral("passwordField"));
+        m_rules.confirmPassword = sheet->textOf(QStringLiteral("confirmPasswordField"));
+        m_rules.validate();
+    };
+    auto* password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"),
+                                   newPasswordRule(), QString(), sync);
+    auto* confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
+                                  newPasswordRule(), QString(), sync);
+    sheet->addField(password);
+    sheet->addField(confirm);
+    sheet->addRules(m_rules);
+
+    try {
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
+            co_return;
+        ProgressOverlay::show(i18n(QStringLiteral("loading")));
+        co_await Authentication::instance().linkWithEmail(values->value(QStringLiteral("emailField")),
+                                                          values->value(QStringLiteral("passwordField")));
+        if (self)
+            self->refreshState();
+        hideProgress();
+    } catch (...) {
+        hideProgress();
+    }
+}
+
+QCoro::Task<> SettingsProfilePage::openEmailUnlink()
+{
+    QPointer<SettingsProfilePage> self(this);
+    auto* sheet = new AccountSheet(QStringLiteral("unlinkEmailSheet"), i18n(QStringLiteral("enterYourPassword")),
+                                   QString(), i18n(QStringLiteral("unlinkEmail")));
+    auto* current = passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
+                                  currentPasswordRule(), m_currentPassword,
+                                  [this](const QString& text) { m_currentPassword = text; });
+    sheet->addField(current);
+
+    try {
+        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
+        if (!values || !(self && self->isShown()))
+            co_return;
+        ProgressOverlay::show(i18n(QStringLiteral("loading")));
+        const bool verified =
+            co_await Authentication::instance().reauthenticateEmail(emailOf(kPassword), m_currentPassword);
+        if (!verified) {
+            ProgressOverlay::toast(QStringLiteral("Erro na senha"));
+        } else {
+            co_await Authentication::instance().unlinkWithGoogleOrApple(kPassword);
+        }
+        if (self)
+            self->refreshState();
+        hideProgress();
+    } catch (...) {
+        hideProgress();
+    }
+}
+
+QCoro::Task<> SettingsProfilePage::linkGoogle()
+{
+    // The provider's own window is open meanwhile; a second press must not open another.
+    if (m_linking)
+        co_return;
+    m_linking = true;
+    QPointer<SettingsProfilePage> self(this);
+    try {
+        co_await Authentication::instance().linkInWithGoogle(self.data());
+    } catch (const std::exception& error) {
+        // Google's own sign-in failed before any link was tried.
+        if (self && self->isShown())
+            showSnackbar(self, QString::fromUtf8(error.what()));
+    }
+    if (self) {
+        self->m_linking = false;
+        self->refreshState();
+    }
+}
+
+QCoro::Task<> SettingsProfilePage::unlinkGoogle()
+{
+    QPointer<SettingsProfilePage> self(this);
+    ProgressOverlay::show(i18n(QStringLiteral("unlinkingGoogleAccount")));
+    try {
+        co_await Authentication::instance().unlinkWithGoogleOrApple(kGoogle);
+    } catch (...) {
+    }
+    if (self)
+        self->refreshState();
+    hideProgress();
+}
+
+QCoro::Task<> SettingsProfilePage::linkApple()
+{
+    // The provider's own window is open meanwhile; a second press must not open another.
+    if (m_linking)
+        co_return;
+    m_linking = true;
+    QPointer<SettingsProfilePage> self(this);
+    try {
+        co_await Authentication::instance().linkInWithApple(self.data());
+    } catch (...) {
+        // Apple's dialog reports nothing of its own failures.
+    }
+    if (self) {
+        self->m_linking = false;
+        self->refreshState();
+    }
+}
+
+QCoro::Task<> SettingsProfilePage::unlinkApple()
+{
+    QPointer<SettingsProfilePage> self(this);
+    ProgressOverlay::show(i18n(QStringLiteral("unlinkingAppleAccount")));
+    try {
+        co_await Authentication::instance().unlinkWithGoogleOrApple(kApple);
+    } catch (...) {
+    }
+    if (self)
+        self->refreshState();
+    hideProgress();
+}
+
+QCoro::Task<> SettingsProfilePage::deleteAccount()
+{
+    QPointer<SettingsProfilePage> self(this);
+    auto* dialog = new ShowModalDialog(i18n(QStringLiteral("deleteAccount")),
+                                       i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")),
+                                       i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
+    dialog->setObjectName(QStringLiteral("deleteAccountDialog"));
+    connect(dialog, &ShowModalDialog::confirmed, dialog, [dialog] { closeModal(dialog, true); });
+    connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
+    try {
+        const std::any answer = co_await showModalBottomSheet(this, dialog, true);
+        if (!confirmed(answer) || !(self && self->isShown()))
+            co_return;
+        ProgressOverlay::show(i18n(QStringLiteral("deletingAccount")));
+        co_await Authentication::instance().deleteAccount(self.data());
+        hideProgress();
+    } catch (...) {
+        hideProgress();
+    }
+}

@@ -1,0 +1,508 @@
+// The four sign-in screens: the continue button's rules, the Enter key, the
+// e-mail check's three outcomes, the password checklist and its limit, the
+// reset screen, and the links of the start screen.
+
+#include "coro_test.h"
+#include "gui_test_app.h"
+#include "recording_server.h"
+#include "sign_in_test_support.h"
+
+#include "controllers/auth_email_register_controller.h"
+#include "helpers/launch_url.h"
+#include "main/my_app.h"
+#include "models/auth_users.h"
+#include "services/auth/authentication.h"
+#include "services/auth/firebase_auth_client.h"
+#include "utils/deployment_settings.h"
+#include "views/auth/auth_email_page.h"
+#include "views/auth/auth_email_register_page.h"
+#include "views/auth/auth_email_reset_page.h"
+#include "views/auth/auth_page.h"
+#include "widgets/elevated_custom.h"
+#include "widgets/input_custom.h"
+#include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/snackbar.h"
+#include "widgets/text_custom.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace signin_test;
+
+// The shared emulator answers slowly while the whole suite runs beside it.
+constexpr int kEmulatorWaitMs = 20000;
+
+namespace {
+
+// The REST server's answer to "which sign-in methods has this address".
+QByteArray methodsEnvelope(const QStringList& methods)
+{
+    QStringList quoted;
+    for (const QString& method : methods)
+        quoted << QLatin1Char('"') + method + QLatin1Char('"');
+    return QStringLiteral("{\"provider_sign_in\":[%1]}").arg(quoted.join(u',')).toUtf8();
+}
+
+} // namespace
+
+class TestAuthScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
+        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
+    }
+    void init()
+    {
+        m_env = std::make_unique<GuiTestEnvironment>();
+        m_google = std::make_shared<ScriptedGoogle>();
+        m_env->registry.provide<GoogleSignIn>(m_google);
+        m_methods = {};
+        m_methodsStatus = 200;
+        m_server.requests.clear();
+        m_server.script = [this](const RecordedRequest& r) { return answer(r); };
+        // The sign-in service is played by the same server unless a case asks for the emulator.
+        FirebaseAuthClient::Settings settings;
+        settings.apiKey = QStringLiteral("test-key");
+        settings.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+        m_client = std::make_unique<FirebaseAuthClient>(settings);
+        useClient(m_client.get());
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(700, 900);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        Authentication::instance().useClient(nullptr);
+        SignInSession::setCurrent(nullptr);
+        m_emulator.reset();
+        m_client.reset();
+        m_env.reset();
+    }
+
+    void continueButtonFollowsTheStep()
+    {
+        auto* page = openEmailPage();
+        QVERIFY(!page->continueButton()->isVisible());
+        typeInto(page->emailField(), "ana@example");
+        QVERIFY(!page->continueButton()->isVisible());
+        typeInto(page->emailField(), "ana@example.com");
+        QVERIFY(page->continueButton()->isVisible());
+
+        m_methods = {"password"};
+        page->continueButton()->click();
+        QTRY_VERIFY(page->isPasswordStepShown());
+        QVERIFY(page->passwordField()->hasEditorFocus());
+        // In the password step the button waits for 6 characters.
+        QVERIFY(!page->continueButton()->isVisible());
+        typeInto(page->passwordField(), "12345");
+        QVERIFY(!page->continueButton()->isVisible());
+        QTest::keyClicks(editOf(page->passwordField()), "6");
+        QVERIFY(page->continueButton()->isVisible());
+
+        // Enter in the address now only moves on to the password.
+        const int checks = putRequests();
+        page->emailField()->setFocus();
+        pressEnter(page->emailField());
+        QVERIFY(page->passwordField()->hasEditorFocus());
+        QCOMPARE(putRequests(), checks);
+    }
+
+    void editingTheAddressHidesThePasswordStep()
+    {
+        auto* page = openEmailPage();
+        m_methods = {"password"};
+        typeInto(page->emailField(), "ana@example.com");
+        pressEnter(page->emailField());
+        QTRY_VERIFY(page->isPasswordStepShown());
+        typeInto(page->passwordField(), "secret12");
+        QVERIFY(page->continueButton()->isVisible());
+
+        QTest::keyClick(editOf(page->emailField()), Qt::Key_Backspace);
+        QVERIFY(!page->isPasswordStepShown());
+        QVERIFY(!page->controller().hasPassword.value());
+        // Enter now checks the address again instead of moving to the password.
+        const int checks = putRequests();
+        QTest::keyClicks(editOf(page->emailField()), "m");
+        pressEnter(page->emailField());
+        QTRY_COMPARE(putRequests(), checks + 1);
+        QTRY_VERIFY(page->isPasswordStepShown());
+    }
+
+    void anInvalidAddressIsNotChecked()
+    {
+        auto* page = openEmailPage();
+        typeInto(page->emailField(), "ana@@example.com");
+        pressEnter(page->emailField());
+        QCOMPARE(page->emailField()->errorText(), QStringLiteral("E-mail inválido"));
+        QCOMPARE(putRequests(), 0);
+    }
+
+    void unknownAddressOpensRegistration_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("no account uses it") << 200;
+        QTest::newRow("the server gives no answer") << 500;
+    }
+    void unknownAddressOpensRegistration()
+    {
+        QFETCH(int, status);
+        auto* page = openEmailPage();
+        m_methodsStatus = status;
+        typeInto(page->emailField(), "josé@exemplo.com.br");
+        pressEnter(page->emailField());
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList({"/auth", "/auth_email", "/auth_register"}));
+        QVERIFY(!page->controller().isLoading.value());
+        const RecordedRequest check = lastRequest("PUT");
+        QCOMPARE(check.path, QStringLiteral("/users"));
+        QVERIFY(check.body.contains("\"email\":\"josé@exemplo.com.br\""));
+        auto* next = qobject_cast<AuthEmailRegisterPage*>(m_app->navigator()->top());
+        QVERIFY(next && next->screenArguments() && next->screenArguments()->authUser);
+        QCOMPARE(next->screenArguments()->authUser->email.value_or(QString()), QStringLiteral("josé@exemplo.com.br"));
+    }
+
+    void googleOnlyAddressOffersGoogleOrAPassword()
+    {
+        auto* page = openEmailPage();
+        m_methods = {"google.com"};
+        typeInto(page->emailField(), "gina@example.com");
+        page->continueButton()->click();
+        QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        ModalLayer* dialog = ModalLayer::openOver(page).first();
+        QVERIFY(!dialog->isDismissible());
+        QCOMPARE(dialog->findChild<QLabel*>("existingAccountTitle")->text(), QStringLiteral("Conta já existente"));
+        QVERIFY(page->controller().isLoading.value());
+        // Neither Escape nor a tap beside it closes it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ModalLayer::openOver(page).size(), 1);
+
+        dialog->findChild<QPushButton*>("createPasswordButton")->click();
+        QTRY_COMPARE(Snackbar::currentText(page),
+                     QStringLiteral("Enviamos as instruções para criar sua senha no e-mail:\ngina@example.com"));
+        QVERIFY(ModalLayer::openOver(page).isEmpty());
+        QVERIFY(!page->controller().isLoading.value());
+        QVERIFY(page->continueButton()->isVisible() && page->continueButton()->isInteractive());
+        // The server account first, then the e-mail that lets the user choose a password.
+        QStringList calls;
+        for (const RecordedRequest& r : std::as_const(m_server.requests)) {
+            if (r.method == "POST")
+                calls << (r.path == QLatin1String("/users")                      ? QString::fromUtf8(r.body)
+                          : QString::fromUtf8(r.body).contains("PASSWORD_RESET") ? QStringLiteral("reset")
+                                                                                 : r.path);
+        }
+        QCOMPARE(calls, QStringList({"{\"email\":\"gina@example.com\"}", "reset"}));
+    }
+
+    void googleOnlyAddressCanSignInWithGoogle()
+    {
+        auto* page = openEmailPage();
+        m_methods = {"google.com"};
+        typeInto(page->emailField(), "gina@example.com");
+        pressEnter(page->emailField());
+        QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        ModalLayer::openOver(page).first()->findChild<QPushButton*>("enterWithGoogleButton")->click();
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
+        QCOMPARE(m_google->signIns, 1);
+        QVERIFY(!page->controller().isLoading.value());
+    }
+
+    void enterInThePasswordFieldSignsIn()
+    {
+        if (!emulatorAvailable())
+            QSKIP("needs the sign-in emulator (scripts/test starts it)");
+        useEmulator();
+        const QString email = uniqueEmail(QStringLiteral("enter"));
+        QVERIFY(runTask(m_emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
+        runTask(m_emulator->signOut());
+
+        auto* page = openEmailPage();
+        m_methods = {"password"};
+        typeInto(page->emailField(), email);
+        pressEnter(page->emailField());
+        QTRY_VERIFY_WITH_TIMEOUT(page->isPasswordStepShown(), kEmulatorWaitMs);
+        // Enter tries even a password too short for the button.
+        typeInto(page->passwordField(), "abc");
+        QVERIFY(!page->continueButton()->isVisible());
+        pressEnter(page->passwordField());
+        QTRY_COMPARE_WITH_TIMEOUT(Snackbar::currentText(page), QStringLiteral("Senha incorreta"), kEmulatorWaitMs);
+        QVERIFY(!m_emulator->currentUser());
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+
+        typeInto(page->passwordField(), "Secret#123");
+        pressEnter(page->passwordField());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
+        QCOMPARE(m_emulator->currentUser()->email, email);
+        runTask(m_emulator->deleteAccount());
+    }
+
+    void resetScreenTakesTheTypedAddress()
+    {
+        auto* page = openEmailPage();
+        m_methods = {"password"};
+        typeInto(page->emailField(), "ana@example.com");
+        pressEnter(page->emailField());
+        QTRY_VERIFY(page->isPasswordStepShown());
+        page->findChild<QPushButton*>("forgetPasswordLink")->click();
+        auto* reset = qobject_cast<AuthEmailResetPage*>(m_app->navigator()->top());
+        QVERIFY(reset);
+        QCOMPARE(reset->emailField()->text(), QStringLiteral("ana@example.com"));
+
+        reset->resetButton()->click();
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Toast);
+        QCOMPARE(ProgressOverlay::text(), QStringLiteral("E-mail de recuperação enviado para ana@example.com"));
+        const RecordedRequest sent = lastRequest("POST");
+        QVERIFY(sent.path.contains("accounts:sendOobCode"));
+        QVERIFY(sent.body.contains("ana@example.com"));
+        QCOMPARE(sent.header("X-Firebase-Locale"), QByteArray("pt-BR"));
+    }
+
+    void resetScreenWithoutAnAddress()
+    {
+        m_app->navigator()->replaceAll(QStringLiteral("/auth_reset"), std::make_shared<ScreenArguments>());
+        auto* reset = qobject_cast<AuthEmailResetPage*>(m_app->navigator()->top());
+        QVERIFY(reset);
+        QVERIFY(reset->emailField()->text().isEmpty());
+        reset->resetButton()->click();
+        QCOMPARE(reset->emailField()->errorText(), QStringLiteral("E-mail inválido"));
+        QVERIFY(m_server.requests.isEmpty());
+    }
+
+    void checklistFollowsTheRules_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("rules"); // length, upper, lower, character
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("all rules, same twice") << "Abcdefg1"
+                                               << "Abcdefg1"
+                                               << "1111" << true;
+        QTest::newRow("different confirmation") << "Abcdefg1"
+                                                << "Abcdefg2"
+                                                << "1111" << false;
+        QTest::newRow("letters only") << "Abcdefgh"
+                                      << "Abcdefgh"
+                                      << "1110" << false;
+        QTest::newRow("the asterisk counts") << "Abcdefg*"
+                                             << "Abcdefg*"
+                                             << "1111" << true;
+        QTest::newRow("seven characters") << "Abcde1!"
+                                          << "Abcde1!"
+                                          << "0111" << false;
+        QTest::newRow("no capital") << "abcdefg1"
+                                    << "abcdefg1"
+                                    << "1011" << false;
+        QTest::newRow("accented capital is not A-Z") << "Ábcdefg1"
+                                                     << "Ábcdefg1"
+                                                     << "1011" << false;
+        QTest::newRow("a space is no sign") << "Abcdefg "
+                                            << "Abcdefg "
+                                            << "1110" << false;
+    }
+    void checklistFollowsTheRules()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, rules);
+        QFETCH(bool, enabled);
+        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        typeInto(page->passwordField(), password);
+        typeInto(page->confirmField(), confirmation);
+        const QList<TextCustom*> lines = page->checklist();
+        QCOMPARE(lines.size(), 4);
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(lines[i]->isValid(), rules[i] == u'1');
+            QCOMPARE(lines[i]->isCheckVisible(), rules[i] == u'1');
+        }
+        QCOMPARE(page->continueButton()->isEnabled(), enabled);
+        QCOMPARE(page->continueButton()->isInteractive(), enabled);
+    }
+
+    void passwordFieldsStopAtTwentyCharacters()
+    {
+        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        typeInto(page->passwordField(), QStringLiteral("Abcdefghij1234567890X"));
+        QCOMPARE(page->passwordField()->text(), QStringLiteral("Abcdefghij1234567890"));
+        QCOMPARE(page->controller().password.size(), 20);
+        QVERIFY(page->controller().hasLength.value());
+        // Pasted text is cut too.
+        editOf(page->confirmField())->setFocus();
+        editOf(page->confirmField())->insert(QStringLiteral("Abcdefghij1234567890XYZ"));
+        QCOMPARE(page->confirmField()->text().size(), 20);
+        QVERIFY(page->controller().isValid.value());
+    }
+
+    void eitherEyeShowsBothPasswords()
+    {
+        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        QVERIFY(page->passwordField()->obscureText() && page->confirmField()->obscureText());
+        page->confirmField()->obscureButton()->click();
+        QVERIFY(!page->passwordField()->obscureText() && !page->confirmField()->obscureText());
+        page->passwordField()->obscureButton()->click();
+        QVERIFY(page->passwordField()->obscureText() && page->confirmField()->obscureText());
+    }
+
+    void registrationCreatesTheAccountOnce()
+    {
+        if (!emulatorAvailable())
+            QSKIP("needs the sign-in emulator (scripts/test starts it)");
+        useEmulator();
+        const QString email = uniqueEmail(QStringLiteral("register"));
+        auto* page = openRegisterPage(email);
+        typeInto(page->passwordField(), "Secret#123");
+        typeInto(page->confirmField(), "Secret#123");
+        page->continueButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
+        QCOMPARE(ProgressOverlay::text(), QStringLiteral("Conta criada com sucesso"));
+        QCOMPARE(m_emulator->currentUser()->email, email);
+        runTask(m_emulator->signOut());
+
+        // The same address a second time (as when the server could not tell it was known).
+        page = openRegisterPage(email);
+        typeInto(page->passwordField(), "Secret#123");
+        typeInto(page->confirmField(), "Secret#123");
+        pressEnter(page->confirmField());
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressOverlay::mode(), ProgressOverlay::Mode::Error, kEmulatorWaitMs);
+        QCOMPARE(ProgressOverlay::text(), QStringLiteral("Erro ao criar a conta. Tente novamente."));
+        QCOMPARE(m_app->navigator()->top(), page);
+        QVERIFY(runTask(m_emulator->signInWithEmailAndPassword(email, "Secret#123"))->value);
+        runTask(m_emulator->deleteAccount());
+    }
+
+    void termsLinksOpenThePrivacyPolicy()
+    {
+        auto* page = openAuthPage();
+        const QString policy = DeploymentSettings::current().privacyPolicyUrl();
+        QVERIFY(policy.endsWith(QStringLiteral("/privacy-policy/")));
+        QVERIFY(page->termsLabel()->text().count(QStringLiteral("href=\"%1\"").arg(policy)) == 2);
+        emit page->termsLabel()->linkActivated(policy);
+        QTRY_COMPARE(m_env->urls->launched, QList<QUrl>{QUrl(policy)});
+    }
+
+    void anAddressThatCannotBeOpenedIsAnError()
+    {
+        m_env->urls->answer = false;
+        auto outcome = runTask(launchUrl(QStringLiteral("https://example.com/privacy-policy/")));
+        QCOMPARE(QString::fromStdString(outcome->error),
+                 QStringLiteral("Could not launch https://example.com/privacy-policy/"));
+        // From a screen nothing is shown.
+        auto* page = openAuthPage();
+        QTest::ignoreMessage(QtWarningMsg, "Could not launch https://example.com/privacy-policy/");
+        emit page->termsLabel()->linkActivated(QStringLiteral("https://example.com/privacy-policy/"));
+        QTRY_COMPARE(m_env->urls->launched.size(), 2);
+        QVERIFY(Snackbar::currentText(page).isEmpty());
+        QVERIFY(ModalLayer::openOver(page).isEmpty());
+    }
+
+    void startScreenSwitchesLanguage()
+    {
+        auto* page = openAuthPage();
+        auto* google = page->findChild<ElevatedCustom*>("googleButton");
+        QCOMPARE(google->label(), QStringLiteral(" Entrar com Google"));
+        page->findChild<QPushButton*>("languageButton")->click();
+        QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        ModalLayer::openOver(page).first()->findChild<QPushButton*>("englishAction")->click();
+        QTRY_COMPARE(google->label(), QStringLiteral(" Continue with Google"));
+        QCOMPARE(page->findChild<QPushButton*>("languageButton")->text(), QStringLiteral(" Mudar Idioma"));
+        QVERIFY(page->termsLabel()->text().contains(QStringLiteral("Privacy Policy")));
+        QCOMPARE(m_env->preferences->values.value(Localization::preferenceKey()).toString(), QStringLiteral("en_US"));
+    }
+
+    void googleButtonSpinsWhileSigningIn()
+    {
+        auto* page = openAuthPage();
+        auto* google = page->findChild<ElevatedCustom*>("googleButton");
+        google->click();
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
+        QVERIFY(!page->isLoading() && !google->isLoading());
+        page->findChild<ElevatedCustom*>("emailButton")->click();
+        QCOMPARE(m_app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
+    }
+
+private:
+    ScriptedResponse answer(const RecordedRequest& request)
+    {
+        if (request.method == "PUT" && request.path == QLatin1String("/users"))
+            return {m_methodsStatus, methodsEnvelope(m_methods)};
+        if (request.method == "POST" && request.path == QLatin1String("/users"))
+            return {201, "{\"auth_user\":{\"email\":\"gina@example.com\"}}"};
+        if (request.path.contains(QLatin1String("accounts:sendOobCode")))
+            return {200, "{\"email\":\"x@example.com\"}"};
+        return {404, "{}"};
+    }
+
+    void useClient(FirebaseAuthClient* client)
+    {
+        SignInSession::setCurrent(client);
+        Authentication::instance().useClient(client);
+    }
+
+    void useEmulator()
+    {
+        m_emulator = std::make_unique<FirebaseAuthClient>(FirebaseAuthClient::Settings::fromDeployment());
+        useClient(m_emulator.get());
+    }
+
+    int putRequests() const
+    {
+        int count = 0;
+        for (const RecordedRequest& r : m_server.requests)
+            count += r.method == "PUT" ? 1 : 0;
+        return count;
+    }
+
+    RecordedRequest lastRequest(const QByteArray& method) const
+    {
+        for (auto it = m_server.requests.crbegin(); it != m_server.requests.crend(); ++it) {
+            if (it->method == method)
+                return *it;
+        }
+        return {};
+    }
+
+    AuthPage* openAuthPage()
+    {
+        m_app->navigator()->replaceAll(QStringLiteral("/auth"));
+        return qobject_cast<AuthPage*>(m_app->navigator()->top());
+    }
+
+    AuthEmailPage* openEmailPage()
+    {
+        openAuthPage();
+        m_app->navigator()->open(QStringLiteral("/auth_email"));
+        auto* page = qobject_cast<AuthEmailPage*>(m_app->navigator()->top());
+        [&] { QVERIFY(page); }();
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    AuthEmailRegisterPage* openRegisterPage(const QString& email)
+    {
+        auto arguments = std::make_shared<ScreenArguments>();
+        arguments->authUser = std::make_shared<AuthUsers>();
+        arguments->authUser->email = email;
+        m_app->navigator()->replaceAll(QStringLiteral("/auth_register"), arguments);
+        QCoreApplication::processEvents();
+        return qobject_cast<AuthEmailRegisterPage*>(m_app->navigator()->top());
+    }
+
+    RecordingServer m_server;
+    std::unique_ptr<GuiTestEnvironment> m_env;
+    std::shared_ptr<ScriptedGoogle> m_google;
+    std::unique_ptr<FirebaseAuthClient> m_client;
+    std::unique_ptr<FirebaseAuthClient> m_emulator;
+    std::unique_ptr<MyApp> m_app;
+    QStringList m_methods;
+    int m_methodsStatus = 200;
+};
+
+QTEST_MAIN(TestAuthScreens)
+#include "test_auth_screens.moc"

@@ -1,0 +1,492 @@
+// The settings menu and the account settings screen: the lines shown for each
+// kind of account, the sheets' validation, the current password kept between
+// sheets, unlinking with a wrong password, deletion and signing out.
+
+#include "coro_test.h"
+#include "gui_test_app.h"
+#include "recording_server.h"
+#include "sign_in_test_support.h"
+
+#include "helpers/localization.h"
+#include "main/my_app.h"
+#include "platform/apple_sign_in.h"
+#include "services/auth/authentication.h"
+#include "services/auth/firebase_auth_client.h"
+#include "utils/deployment_settings.h"
+#include "views/settings/settings_page.h"
+#include "views/settings/settings_profile_page.h"
+#include "views/settings/settings_tile.h"
+#include "widgets/input_custom.h"
+#include "widgets/modal_layer.h"
+#include "widgets/overlay_toast.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/show_modal_dialog.h"
+#include "widgets/text_custom.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace signin_test;
+
+// The shared emulator answers slowly while the whole suite runs beside it.
+constexpr int kEmulatorWaitMs = 20000;
+
+namespace {
+
+class FakeApple : public AppleSignIn
+{
+public:
+    bool available = true;
+    bool isAvailable() const override { return available; }
+    QCoro::Task<std::optional<AppleCredential>> signIn(QStringList, QString) override { co_return std::nullopt; }
+};
+
+// The sign-in service's account lookup for a list of methods.
+QByteArray lookupAnswer(const QStringList& providers)
+{
+    QStringList entries;
+    for (const QString& provider : providers) {
+        const QString email = provider == QLatin1String("google.com") ? QStringLiteral("ana@gmail.com")
+                              : provider == QLatin1String("apple.com")
+                                  ? QStringLiteral("relay@privaterelay.appleid.com")
+                                  : QStringLiteral("ana@example.com");
+        entries << QStringLiteral("{\"providerId\":\"%1\",\"email\":\"%2\"}").arg(provider, email);
+    }
+    return QStringLiteral("{\"users\":[{\"localId\":\"u1\",\"email\":\"ana@example.com\",\"providerUserInfo\":[%1]}]}")
+        .arg(entries.join(u','))
+        .toUtf8();
+}
+
+QPushButton* lineButton(QWidget* page, const QString& line)
+{
+    return page->findChild<QPushButton*>(line + QStringLiteral("Button"));
+}
+
+} // namespace
+
+class TestSettingsScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
+        qputenv("VORAK_SITE_URL", "https://vorak.example.com");
+        QCOMPARE(DeploymentSettings::current().siteUrl, QStringLiteral("https://vorak.example.com"));
+    }
+    void init()
+    {
+        m_env = std::make_unique<GuiTestEnvironment>();
+        m_google = std::make_shared<ScriptedGoogle>();
+        m_apple = std::make_shared<FakeApple>();
+        m_env->registry.provide<GoogleSignIn>(m_google);
+        m_env->registry.provide<AppleSignIn>(m_apple);
+        m_providers = {QStringLiteral("password")};
+        m_server.requests.clear();
+        m_server.script = [this](const RecordedRequest& r) { return answer(r); };
+        FirebaseAuthClient::Settings settings;
+        settings.apiKey = QStringLiteral("test-key");
+        settings.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
+        m_client = std::make_unique<FirebaseAuthClient>(settings);
+        useClient(m_client.get());
+        QVERIFY(runTask(m_client->signInWithEmailAndPassword("ana@example.com", "Secret#123"))->value);
+        m_app = std::make_unique<MyApp>();
+        m_app->resize(700, 900);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        m_app->navigator()->replaceAll(QStringLiteral("/home"), std::make_shared<ScreenArguments>());
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        Authentication::instance().useClient(nullptr);
+        SignInSession::setCurrent(nullptr);
+        m_emulator.reset();
+        m_client.reset();
+        m_env.reset();
+    }
+
+    // --- settings menu ---
+
+    void entriesOpenTheirScreens_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("access settings") << "accessSettingsEntry"
+                                         << QStringList({"/home", "/settings", "/settingsProfile"}) << "";
+        QTest::newRow("my store") << "storeEntry" << QStringList({"/home", "/settings", "/storeProfile"}) << "";
+        QTest::newRow("privacy policy") << "privacyPolicyEntry" << QStringList({"/home", "/settings"})
+                                        << "https://vorak.example.com/privacy-policy/";
+        QTest::newRow("web site") << "siteEntry" << QStringList({"/home", "/settings"}) << "https://vorak.example.com";
+    }
+    void entriesOpenTheirScreens()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, history);
+        QFETCH(QString, url);
+        SettingsPage* page = openSettings();
+        page->findChild<SettingsTile*>(entry)->click();
+        QTRY_COMPARE(m_app->navigator()->history(), history);
+        if (!url.isEmpty())
+            QTRY_COMPARE(m_env->urls->launched, QList<QUrl>{QUrl(url)});
+        if (history.size() == 3) // the screen's own arguments travel on; the table drops them
+            QCOMPARE(m_app->navigator()->top()->screenArguments(), nullptr);
+    }
+
+    void entriesInOrder()
+    {
+        SettingsPage* page = openSettings();
+        QStringList titles;
+        for (SettingsTile* tile : page->findChildren<SettingsTile*>())
+            titles << tile->text();
+        QCOMPARE(titles, QStringList({"Configurações de acesso", "Minha Loja", "Idioma", "Política de Privacidade",
+                                      "Site", "Sair do aplicativo"}));
+    }
+
+    void anAddressThatCannotBeOpenedShowsNothing()
+    {
+        m_env->urls->answer = false;
+        SettingsPage* page = openSettings();
+        QTest::ignoreMessage(QtWarningMsg, "Could not launch https://vorak.example.com");
+        page->findChild<SettingsTile*>("siteEntry")->click();
+        QTRY_COMPARE(m_env->urls->launched.size(), 1);
+        QVERIFY(ModalLayer::openOver(page).isEmpty());
+        QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/settings"}));
+    }
+
+    void languageEntryRebuildsTheScreen()
+    {
+        SettingsPage* page = openSettings();
+        page->findChild<SettingsTile*>("languageEntry")->click();
+        QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        ModalLayer::openOver(page).first()->findChild<QPushButton*>("englishAction")->click();
+        QTRY_COMPARE(page->findChild<SettingsTile*>("logOutEntry")->text(), QStringLiteral("Sign out"));
+        QCOMPARE(page->findChild<SettingsTile*>("accessSettingsEntry")->text(), QStringLiteral("Access settings"));
+        QCOMPARE(page->findChild<SettingsTile*>("storeEntry")->text(), QStringLiteral("Minha Loja"));
+    }
+
+    void signingOutAsksFirst()
+    {
+        SettingsPage* page = openSettings();
+        page->findChild<SettingsTile*>("logOutEntry")->click();
+        QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        auto* dialog = ModalLayer::openOver(page).first()->findChild<ShowModalDialog*>();
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Tem certeza de que deseja sair?"));
+        dialog->cancelButton()->click();
+        QTRY_VERIFY(ModalLayer::openOver(page).isEmpty());
+        QVERIFY(m_client->currentUser());
+
+        page->findChild<SettingsTile*>("logOutEntry")->click();
+        QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        ModalLayer::openOver(page).first()->findChild<ShowModalDialog*>()->confirmButton()->click();
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/"});
+        QVERIFY(!m_client->currentUser());
+        QCOMPARE(m_google->disconnects, 1);
+    }
+
+    // --- account settings ---
+
+    void linesPerAccountKind_data()
+    {
+        QTest::addColumn<QStringList>("providers");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("passwordButton");
+        QTest::addColumn<QString>("google"); // button text, "+" enabled / "-" disabled
+        QTest::addColumn<QString>("apple");
+        QTest::newRow("e-mail only") << QStringList{"password"}
+                                     << QStringList(
+                                            {"emailLine", "passwordLine", "googleLine", "appleLine", "deleteLine"})
+                                     << "Alterar senha"
+                                     << "+Vincular"
+                                     << "+Vincular";
+        QTest::newRow("Google only") << QStringList{"google.com"}
+                                     << QStringList({"passwordLine", "googleLine", "appleLine", "deleteLine"})
+                                     << "Adicionar"
+                                     << "-Desvincular"
+                                     << "+Vincular";
+        QTest::newRow("e-mail and Google")
+            << QStringList({"password", "google.com"})
+            << QStringList({"emailLine", "passwordLine", "unlinkPasswordLine", "googleLine", "appleLine", "deleteLine"})
+            << "Alterar senha"
+            << "+Desvincular"
+            << "+Vincular";
+        QTest::newRow("e-mail and Apple")
+            << QStringList({"password", "apple.com"})
+            << QStringList({"emailLine", "passwordLine", "unlinkPasswordLine", "googleLine", "appleLine", "deleteLine"})
+            << "Alterar senha"
+            << "+Vincular"
+            << "-Desvincular";
+        QTest::newRow("all three") << QStringList({"password", "google.com", "apple.com"})
+                                   << QStringList({"emailLine", "passwordLine", "unlinkPasswordLine", "googleLine",
+                                                   "appleLine", "deleteLine"})
+                                   << "Alterar senha"
+                                   << "+Desvincular"
+                                   << "+Desvincular";
+    }
+    void linesPerAccountKind()
+    {
+        QFETCH(QStringList, providers);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, passwordButton);
+        QFETCH(QString, google);
+        QFETCH(QString, apple);
+        m_providers = providers;
+        SettingsProfilePage* page = openProfile();
+        QStringList shown;
+        for (QWidget* line :
+             page->findChild<QWidget*>("accountLines")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (line->objectName().endsWith(QLatin1String("Line")))
+                shown << line->objectName();
+        }
+        QCOMPARE(shown, lines);
+        QCOMPARE(lineButton(page, "passwordLine")->text(), passwordButton);
+        const auto describe = [page](const QString& line) {
+            QPushButton* button = lineButton(page, line);
+            return QString(button->isEnabled() ? u'+' : u'-') + button->text();
+        };
+        QCOMPARE(describe("googleLine"), google);
+        QCOMPARE(describe("appleLine"), apple);
+        QCOMPARE(page->findChild<QLabel*>("accountEmailCard")->text(), QStringLiteral("ana@example.com"));
+    }
+
+    void appleLinkWaitsForTheSystem()
+    {
+        m_apple->available = false;
+        SettingsProfilePage* page = openProfile();
+        QVERIFY(!lineButton(page, "appleLine")->isEnabled());
+        QCOMPARE(lineButton(page, "appleLine")->toolTip(),
+                 QStringLiteral("Entrar com a Apple não está disponível neste sistema"));
+    }
+
+    void shortCurrentPasswordIsRefused()
+    {
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "passwordLine")->click();
+        ModalLayer* sheet = openSheet(page);
+        typeInto(field(sheet, "currentPasswordField"), "Secret1");
+        typeInto(field(sheet, "passwordField"), "Abcdefg1!");
+        // The rules follow the typing before the confirmation matches.
+        const QList<TextCustom*> rules = sheet->findChildren<TextCustom*>();
+        QCOMPARE(rules.size(), 4);
+        for (TextCustom* rule : rules)
+            QVERIFY(rule->isValid() && rule->isCheckVisible());
+        typeInto(field(sheet, "confirmPasswordField"), "Abcdefg1!");
+        const int before = m_server.requests.size();
+        sheet->findChild<QPushButton*>("confirmButton")->click();
+        QCOMPARE(ModalLayer::openOver(page).size(), 1);
+        QCOMPARE(field(sheet, "currentPasswordField")->errorText(), QStringLiteral("Senha inválida"));
+        QVERIFY(!field(sheet, "passwordField")->hasError());
+        QCOMPARE(m_server.requests.size(), before);
+    }
+
+    void newPasswordStopsAtTwentyCharacters()
+    {
+        m_providers = {QStringLiteral("google.com")};
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "passwordLine")->click();
+        ModalLayer* sheet = openSheet(page);
+        QCOMPARE(sheet->content()->objectName(), QStringLiteral("addEmailPasswordSheet"));
+        typeInto(field(sheet, "passwordField"), "Abcdefghij1234567890Z");
+        QCOMPARE(field(sheet, "passwordField")->text(), QStringLiteral("Abcdefghij1234567890"));
+        typeInto(field(sheet, "emailField"), "ana@");
+        sheet->findChild<QPushButton*>("confirmButton")->click();
+        QCOMPARE(field(sheet, "emailField")->errorText(), QStringLiteral("Adicione um E-mail válido"));
+        QCOMPARE(field(sheet, "confirmPasswordField")->errorText(), QStringLiteral("Senha inválida"));
+        // One eye shows every password of the sheet.
+        QVERIFY(field(sheet, "passwordField")->obscureText());
+        field(sheet, "confirmPasswordField")->obscureButton()->click();
+        QVERIFY(!field(sheet, "passwordField")->obscureText());
+    }
+
+    void currentPasswordIsKeptUntilTheEmailChange()
+    {
+        m_providers = {QStringLiteral("password"), QStringLiteral("google.com")};
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "passwordLine")->click();
+        ModalLayer* sheet = openSheet(page);
+        typeInto(field(sheet, "currentPasswordField"), "Typed#123");
+        typeInto(field(sheet, "passwordField"), "Other#123");
+        sheet->findChild<QPushButton*>("cancelButton")->click();
+        QTRY_VERIFY(ModalLayer::openOver(page).isEmpty());
+
+        lineButton(page, "unlinkPasswordLine")->click();
+        sheet = openSheet(page);
+        QCOMPARE(field(sheet, "currentPasswordField")->text(), QStringLiteral("Typed#123"));
+        sheet->close({});
+        lineButton(page, "passwordLine")->click();
+        sheet = openSheet(page);
+        QCOMPARE(field(sheet, "currentPasswordField")->text(), QStringLiteral("Typed#123"));
+        QVERIFY(field(sheet, "passwordField")->text().isEmpty());
+        sheet->close({});
+
+        lineButton(page, "emailLine")->click();
+        sheet = openSheet(page);
+        QVERIFY(field(sheet, "currentPasswordField")->text().isEmpty());
+        sheet->close({});
+        lineButton(page, "unlinkPasswordLine")->click();
+        sheet = openSheet(page);
+        QVERIFY(field(sheet, "currentPasswordField")->text().isEmpty());
+    }
+
+    void emailChangeAsksForTheNewAddress()
+    {
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "emailLine")->click();
+        ModalLayer* sheet = openSheet(page);
+        typeInto(field(sheet, "newEmailField"), "nova@");
+        typeInto(field(sheet, "currentPasswordField"), "Secret#123");
+        sheet->findChild<QPushButton*>("confirmButton")->click();
+        QCOMPARE(field(sheet, "newEmailField")->errorText(), QStringLiteral("Informe um e-mail válido"));
+        typeInto(field(sheet, "newEmailField"), "nova@example.com");
+        const int lookups = countRequests("accounts:lookup");
+        sheet->findChild<QPushButton*>("confirmButton")->click();
+        QTRY_COMPARE(ProgressOverlay::text(),
+                     QStringLiteral("Um e-mail de confirmação foi enviado para nova@example.com"));
+        QVERIFY(lastBody("accounts:sendOobCode").contains("\"newEmail\":\"nova@example.com\""));
+        QTRY_COMPARE(countRequests("accounts:lookup"), lookups + 1);
+    }
+
+    void deletingTheAccountAsksFirst()
+    {
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "deleteLine")->click();
+        ModalLayer* sheet = openSheet(page);
+        auto* dialog = sheet->findChild<ShowModalDialog*>();
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Excluir conta"));
+        dialog->cancelButton()->click();
+        QTRY_VERIFY(ModalLayer::openOver(page).isEmpty());
+        QCOMPARE(countRequests("accounts:delete"), 0);
+
+        lineButton(page, "deleteLine")->click();
+        openSheet(page)->findChild<ShowModalDialog*>()->confirmButton()->click();
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/"});
+        QCOMPARE(countRequests("accounts:delete"), 1);
+        QVERIFY(!m_client->currentUser());
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+    }
+
+    void googleLinkAndAWrongPasswordOnUnlink()
+    {
+        if (!emulatorAvailable())
+            QSKIP("needs the sign-in emulator (scripts/test starts it)");
+        m_emulator = std::make_unique<FirebaseAuthClient>(FirebaseAuthClient::Settings::fromDeployment());
+        useClient(m_emulator.get());
+        const QString email = uniqueEmail(QStringLiteral("unlink"));
+        QVERIFY(runTask(m_emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
+        SettingsProfilePage* page = openProfile();
+        QCOMPARE(page->methods().size(), 1);
+        QVERIFY(!lineButton(page, "unlinkPasswordLine"));
+
+        // Linking Google reads the account again: two methods, the e-mail can go.
+        const QString gmail = uniqueEmail(QStringLiteral("unlink.google"));
+        m_google->account = fakeGoogleAccount(gmail);
+        lineButton(page, "googleLine")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(page->methods().size(), 2, kEmulatorWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(lineButton(page, "unlinkPasswordLine"), kEmulatorWaitMs);
+        QCOMPARE(lineButton(page, "googleLine")->text(), QStringLiteral("Desvincular"));
+        QVERIFY(lineButton(page, "googleLine")->isEnabled());
+
+        lineButton(page, "unlinkPasswordLine")->click();
+        ModalLayer* sheet = openSheet(page);
+        typeInto(field(sheet, "currentPasswordField"), "Wrong#1234");
+        sheet->findChild<QPushButton*>("confirmButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressOverlay::text(), QStringLiteral("Erro na senha"), kEmulatorWaitMs);
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Toast);
+        QTest::qWait(200);
+        QCOMPARE(page->methods().size(), 2);
+        QVERIFY(lineButton(page, "unlinkPasswordLine"));
+
+        // The right password unlinks it; only Google is left, whose unlink is then disabled.
+        lineButton(page, "unlinkPasswordLine")->click();
+        sheet = openSheet(page);
+        QCOMPARE(field(sheet, "currentPasswordField")->text(), QStringLiteral("Wrong#1234"));
+        typeInto(field(sheet, "currentPasswordField"), "Secret#123");
+        pressEnter(field(sheet, "currentPasswordField"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->methods().size(), 1, kEmulatorWaitMs);
+        QCOMPARE(page->methods().first().providerId, QStringLiteral("google.com"));
+        QTRY_COMPARE_WITH_TIMEOUT(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"),
+                                  kEmulatorWaitMs);
+        QVERIFY(!lineButton(page, "googleLine")->isEnabled());
+        runTask(m_emulator->deleteAccount());
+    }
+
+private:
+    ScriptedResponse answer(const RecordedRequest& request)
+    {
+        if (request.path.contains(QLatin1String("accounts:signInWithPassword")))
+            return {
+                200,
+                R"({"localId":"u1","email":"ana@example.com","idToken":"id-1","refreshToken":"r-1","expiresIn":"3600"})"};
+        if (request.path.contains(QLatin1String("accounts:lookup")))
+            return {200, lookupAnswer(m_providers)};
+        if (request.path.contains(QLatin1String("accounts:sendOobCode")))
+            return {200, R"({"email":"ana@example.com"})"};
+        if (request.path.contains(QLatin1String("accounts:delete")))
+            return {200, "{}"};
+        return {404, "{}"};
+    }
+
+    void useClient(FirebaseAuthClient* client)
+    {
+        SignInSession::setCurrent(client);
+        Authentication::instance().useClient(client);
+    }
+
+    int countRequests(const QString& method) const
+    {
+        int count = 0;
+        for (const RecordedRequest& r : m_server.requests)
+            count += r.path.contains(method) ? 1 : 0;
+        return count;
+    }
+
+    QByteArray lastBody(const QString& method) const
+    {
+        for (auto it = m_server.requests.crbegin(); it != m_server.requests.crend(); ++it) {
+            if (it->path.contains(method))
+                return it->body;
+        }
+        return {};
+    }
+
+    SettingsPage* openSettings()
+    {
+        m_app->navigator()->open(QStringLiteral("/settings"), m_app->navigator()->top()->screenArguments());
+        return qobject_cast<SettingsPage*>(m_app->navigator()->top());
+    }
+
+    SettingsProfilePage* openProfile()
+    {
+        m_app->navigator()->open(QStringLiteral("/settingsProfile"));
+        auto* page = qobject_cast<SettingsProfilePage*>(m_app->navigator()->top());
+        (void)QTest::qWaitFor([page] { return !page->isLoading(); }, kEmulatorWaitMs);
+        return page;
+    }
+
+    static ModalLayer* openSheet(QWidget* page)
+    {
+        (void)QTest::qWaitFor([page] { return ModalLayer::openOver(page).size() == 1; }, 2000);
+        const QList<ModalLayer*> open = ModalLayer::openOver(page);
+        return open.isEmpty() ? nullptr : open.first();
+    }
+
+    static InputCustom* field(ModalLayer* sheet, const char* name)
+    {
+        return sheet->findChild<InputCustom*>(QString::fromLatin1(name));
+    }
+
+    RecordingServer m_server;
+    std::unique_ptr<GuiTestEnvironment> m_env;
+    std::shared_ptr<ScriptedGoogle> m_google;
+    std::shared_ptr<FakeApple> m_apple;
+    std::unique_ptr<FirebaseAuthClient> m_client;
+    std::unique_ptr<FirebaseAuthClient> m_emulator;
+    std::unique_ptr<MyApp> m_app;
+    QStringList m_providers;
+};
+
+QTEST_MAIN(TestSettingsScreens)
+#include "test_settings_screens.moc"
