@@ -259,7 +259,7 @@ private slots:
         const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
         if (folder.isEmpty())
             QSKIP("KNIFE_SHOTS not set");
-        for (const QString locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
             Localization::instance().setLocale(locale);
             for (const int width : {1280, 600}) {
                 m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);

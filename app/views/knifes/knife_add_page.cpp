@@ -822,12 +822,6 @@ bool KnifeAddPage::eventFilter(QObject* watched, QEvent* event)
     return Page::eventFilter(watched, event);
 }
 
-void KnifeAddPage::showEvent(QShowEvent* event)
-{
-    Page::showEvent(event);
-    followHistoryWithBackButton(this, m_appBar);
-}
-
 bool KnifeAddPage::isPublicationExpanded() const
 {
     return !m_publicationContent->isHidden();

@@ -356,12 +356,6 @@ void KnifeInfoPage::placeActionMenu()
     m_menu->raise();
 }
 
-void KnifeInfoPage::showEvent(QShowEvent* event)
-{
-    Page::showEvent(event);
-    followHistoryWithBackButton(this, m_appBar);
-}
-
 void KnifeInfoPage::resizeEvent(QResizeEvent* event)
 {
     Page::resizeEvent(event);

@@ -31,20 +31,6 @@ QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message,
     co_return confirmed&&* confirmed;
 }
 
-void followHistoryWithBackButton(Page* page, AppBar* bar)
-{
-    Navigator* navigator = page->navigator();
-    if (!navigator || page->property("followsHistory").toBool())
-        return;
-    page->setProperty("followsHistory", true);
-    const auto update = [page, bar] {
-        if (Navigator* current = page->navigator())
-            bar->setBackVisible(current->canPop() && current->top() == page);
-    };
-    QObject::connect(navigator, &Navigator::historyChanged, bar, update);
-    update();
-}
-
 // ---------------------------------------------------------------------------
 
 PhotoTile::PhotoTile(const QImage& picture, int side, QWidget* parent) : QAbstractButton(parent), m_side(side)

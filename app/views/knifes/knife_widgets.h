@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class AppBar;
-class Page;
 class QComboBox;
 class QLabel;
 
@@ -19,9 +17,6 @@ class QLabel;
 QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message, QString confirmText,
                                QString cancelText);
 
-// Keeps the top bar's back button in step with the history: a page is shown
-// before the navigator has counted it, so the bar's own check comes too early.
-void followHistoryWithBackButton(Page* page, AppBar* bar);
 
 // A picture tile cropped to fill its square; a click opens it.
 class PhotoTile : public QAbstractButton

@@ -72,8 +72,6 @@ SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page
     layout->setSpacing(0);
     m_appBar = new AppBar(QString(), this);
     layout->addWidget(m_appBar);
-    // The bar decides about its back arrow before the history counts this page; decide again after.
-    connect(this, &Page::firstLayout, this, [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("settingsScroll"));

@@ -279,8 +279,6 @@ SettingsProfilePage::SettingsProfilePage(QWidget* parent) : Page(nullptr, parent
     layout->setSpacing(0);
     m_appBar = new AppBar(QString(), this);
     layout->addWidget(m_appBar);
-    // The bar decides about its back arrow before the history counts this page; decide again after.
-    connect(this, &Page::firstLayout, this, [this] { m_appBar->setBackVisible(navigator() && navigator()->canPop()); });
 
     m_stack = new QStackedWidget;
     auto* waiting = new QWidget(m_stack);
