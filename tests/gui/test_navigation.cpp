@@ -7,9 +7,11 @@
 #include "router/page.h"
 #include "router/route_generator.h"
 #include "views/home_page.h"
+#include "widgets/app_bar.h"
 
 #include <QLabel>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -98,6 +100,25 @@ private slots:
         // The first page stays.
         navigator.pop();
         QCOMPARE(navigator.history(), QStringList({"/home"}));
+    }
+
+    void onlyAPageWithOneBelowShowsTheBackArrow()
+    {
+        QStackedWidget host;
+        host.resize(600, 800);
+        host.show();
+        Navigator navigator(&host, &RouteGenerator::generatorRoute);
+        navigator.open(QStringLiteral("/settings"));
+        const auto backOf = [&navigator] {
+            auto* bar = navigator.top()->findChild<AppBar*>();
+            return bar && bar->backButton()->isVisibleTo(navigator.top());
+        };
+        QVERIFY(!backOf());
+        // The arrow is decided when the page first shows, with the page already counted.
+        navigator.open(QStringLiteral("/settings"));
+        QVERIFY(backOf());
+        navigator.pop();
+        QVERIFY(!backOf());
     }
 
     void replacingTheHistoryLeavesOnlyTheNewScreen()
