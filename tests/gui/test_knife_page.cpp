@@ -10,6 +10,7 @@
 #include "models/json_support.h"
 #include "platform/paths.h"
 #include "utils/deployment_settings.h"
+#include "views/home_page.h"
 #include "views/knifes/knife_action_menu.h"
 #include "views/knifes/knife_page.h"
 #include "views/knifes/knife_publication_dialog.h"
@@ -19,7 +20,10 @@
 #include "widgets/show_modal_dialog.h"
 #include "widgets/snackbar.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QDir>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,6 +44,7 @@ struct KnifeSpec
     QString classification; // description key
     QString status;
     bool isPublic = false;
+    QString photo; // URL of the first photo
 };
 
 Json knifeJson(const KnifeSpec& spec)
@@ -56,6 +61,8 @@ Json knifeJson(const KnifeSpec& spec)
     if (!spec.status.isNull())
         k["status"] = spec.status.toStdString();
     k["isPublic"] = spec.isPublic;
+    if (!spec.photo.isEmpty())
+        k["photos"] = {spec.photo.toStdString()};
     return k;
 }
 
@@ -74,6 +81,31 @@ struct TempPaths : Paths
     QString documentsPath() const override { return dir; }
     QString appDataPath() const override { return dir; }
 };
+
+// A picture that looks a little like a blade on a coloured background.
+QByteArray photo(int n)
+{
+    QImage image(640, 420, QImage::Format_RGB32);
+    const QColor colours[] = {QColor(0x5D, 0x40, 0x37), QColor(0x37, 0x47, 0x4F), QColor(0x26, 0x32, 0x38),
+                              QColor(0x4E, 0x34, 0x2E), QColor(0x1B, 0x5E, 0x20), QColor(0x3E, 0x27, 0x23),
+                              QColor(0x21, 0x21, 0x21), QColor(0x6D, 0x4C, 0x41)};
+    image.fill(colours[n % 8]);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xCF, 0xD8, 0xDC));
+    QPolygonF blade;
+    blade << QPointF(80, 230) << QPointF(420, 180) << QPointF(560, 200) << QPointF(420, 250) << QPointF(80, 250);
+    p.drawPolygon(blade);
+    p.setBrush(QColor(0x8D, 0x6E, 0x63));
+    p.drawRoundedRect(QRectF(20, 222, 110, 40), 12, 12);
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
 
 Json body(const RecordedRequest& request)
 {
@@ -467,7 +499,86 @@ private slots:
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("knifeBottomBar"))->isVisible());
     }
 
+    // Pictures of the list for a person to look at: VORAK_SHOTS_DIR=/some/dir.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("VORAK_SHOTS_DIR");
+        if (dir.isEmpty())
+            QSKIP("VORAK_SHOTS_DIR not set");
+        QDir().mkpath(dir);
+        const QString base = m_server.baseUrl();
+        m_knives = {
+            {"k1", "FX-0001", "Bowie Caçador 10\"", "Caça", "sold", true, base + "/photos/1.jpg"},
+            {"k2", "FX-0002", "Faca do Chef Gyuto 240 mm com cabo de ébano e virola de bronze", "Cozinha", "", false,
+             base + "/photos/2.jpg"},
+            {"k3", "FX-0003", "Tanto Urbano", "Tática", "reserved", false, base + "/photos/3.jpg"},
+            {"k4", "FX-0004", "Skinner Clássica", "Caça", "inStock", true},
+            {"k5", "FX-0005", "Campeira Gaúcha", "", "collection", false, base + "/photos/5.jpg"},
+            {"k6", "FX-0006", "Nessmuk", "Bushcraft", "", true, base + "/photos/6.jpg"},
+            {"k7", "FX-0007", "Sax Viking", "", "sold", false},
+            {"k8", "FX-0008", "Puukko", "Bushcraft", "", false, base + "/photos/8.jpg"},
+        };
+        for (int i = 9; i <= 1001; ++i)
+            m_knives.append({QStringLiteral("k%1").arg(i), QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
+                             QStringLiteral("Modelo %1").arg(i)});
+        for (const QString locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            const QString tag = locale.left(2);
+            for (const int width : {1100, 640}) {
+                const QString name = dir + QStringLiteral("/knife-list-%1-%2").arg(tag, width > 700 ? "wide" : "narrow");
+                KnifePage* page = openHome(width);
+                QTest::qWait(600); // thumbnails
+                m_window->grab().save(name + ".png");
+                tick(page, 2);
+                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
+                QTest::qWait(100);
+                m_window->grab().save(name + "-menu.png");
+                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
+                tick(page, 1); // untick the first: one knife, so "Copiar link" shows
+                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
+                QTest::qWait(100);
+                m_window->grab().save(name + "-menu-one.png");
+                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
+                openPublication(page, 0);
+                QTest::qWait(300);
+                m_window->grab().save(name + "-publication.png");
+                closeModal(m_window->findChild<KnifePublicationDialog*>());
+                QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
+                if (width > 700) {
+                    chooseAction(page, QStringLiteral("deleteAction"));
+                    QTest::qWait(300);
+                    m_window->grab().save(name + "-delete.png");
+                    QTest::mouseClick(m_window->findChild<ShowModalDialog*>()->cancelButton(), Qt::LeftButton);
+                    QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
+                    chooseAction(page, QStringLiteral("printAction"));
+                    QTest::qWait(300);
+                    m_window->grab().save(name + "-print.png");
+                    closeModal(m_window->findChild<QPushButton*>(QStringLiteral("printNoButton")));
+                    QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
+                }
+                m_page = nullptr;
+                m_window.reset();
+            }
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
 private:
+    KnifePage* openHome(int width)
+    {
+        auto arguments = std::make_shared<ScreenArguments>();
+        arguments->authUser = std::make_shared<AuthUsers>();
+        arguments->authUser->id = QStringLiteral("u1");
+        auto* home = new HomePage(arguments);
+        m_window.reset(home);
+        ProgressOverlay::install(home);
+        home->resize(width, 860);
+        home->show();
+        m_page = home->findChild<KnifePage*>();
+        [this] { QTRY_VERIFY_WITH_TIMEOUT(!m_page->isLoading() && m_page->storeProfile(), 10000); }();
+        return m_page;
+    }
+
     KnifePage* open()
     {
         auto arguments = std::make_shared<ScreenArguments>();
@@ -544,6 +655,9 @@ private:
         if (request.path == QLatin1String("/store-profile/me"))
             return {200, QByteArray::fromStdString(
                              Json({{"storeProfile", {{"slug", m_storeSlug.toStdString()}}}}).dump())};
+        if (request.path.startsWith(QLatin1String("/photos/")))
+            return {200, photo(request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt()),
+                    "image/jpeg"};
         if (request.path == QLatin1String("/generate-pdf"))
             return {m_pdfStatus, m_pdfStatus == 200 ? QByteArray("%PDF-1.4\n%%EOF\n") : QByteArray("no"),
                     m_pdfStatus == 200 ? QByteArray("application/pdf") : QByteArray("text/plain")};

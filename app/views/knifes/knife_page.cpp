@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -47,16 +48,49 @@ constexpr char16_t kPdfIcon = 0xe415;        // "picture_as_pdf"
 
 constexpr int kFloatingMargin = 16;
 
-QString comboStyle()
+constexpr char16_t kDropDownIcon = 0xe5c5; // "arrow_drop_down"
+
+// A drop-down of the black bottom bar: white value, white arrow, an underline.
+class BarComboBox : public QComboBox
 {
-    return QStringLiteral("QComboBox { color: white; background: transparent; border: none;"
-                          " border-bottom: 1px solid #9E9E9E; padding: 2px 4px; font-size: 14px; min-width: 44px; }"
-                          "QComboBox:focus { border-bottom: 2px solid white; }"
-                          "QComboBox::drop-down { border: none; width: 18px; }"
-                          "QComboBox QAbstractItemView { background: white; color: black;"
-                          " selection-background-color: %1; selection-color: white; }")
-        .arg(colors::primaryColor.name());
-}
+public:
+    explicit BarComboBox(QWidget* parent) : QComboBox(parent)
+    {
+        setFont(theme::font(14));
+        view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: white; color: black;"
+                                             " selection-background-color: %1; selection-color: white; }")
+                                  .arg(colors::primaryColor.name()));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        // The widest value decides; a thousand pages are measured by the last one.
+        if (count() > 0)
+            widest = std::max(metrics.horizontalAdvance(itemText(0)), metrics.horizontalAdvance(itemText(count() - 1)));
+        for (int i = 0; i < std::min(count(), 20); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+        return QSize(std::max(widest, metrics.horizontalAdvance(QStringLiteral("0000"))) + 8 + 22, 30);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect area = rect();
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(area.adjusted(4, 0, -22, -2), Qt::AlignLeft | Qt::AlignVCenter, currentText());
+        p.setFont(theme::iconFont(22));
+        p.drawText(QRect(area.right() - 22, area.top(), 22, area.height() - 2), Qt::AlignCenter,
+                   QString(QChar(kDropDownIcon)));
+        const int line = hasFocus() ? 2 : 1;
+        p.fillRect(QRect(area.left(), area.bottom() - line + 1, area.width(), line),
+                   hasFocus() ? QColor(Qt::white) : QColor(0x9E, 0x9E, 0x9E));
+    }
+};
 
 // The language of the current locale ("pt", "en"), as the server's list document expects it.
 QString languageCode()
@@ -138,21 +172,19 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
         return label;
     };
     m_limitLabel = barLabel();
-    m_pageSizeBox = new QComboBox(m_bottomBar);
+    m_pageSizeBox = new BarComboBox(m_bottomBar);
     m_pageSizeBox->setObjectName(QStringLiteral("pageSizeDropDown"));
     for (int size : pageSizes())
         m_pageSizeBox->addItem(QString::number(size), size);
     m_pageLabel = barLabel();
-    m_pageBox = new QComboBox(m_bottomBar);
+    m_pageBox = new BarComboBox(m_bottomBar);
     m_pageBox->setObjectName(QStringLiteral("pageDropDown"));
     // A thousand pages are a long list: let it scroll with uniform items.
     m_pageBox->setMaxVisibleItems(15);
     if (auto* view = qobject_cast<QListView*>(m_pageBox->view()))
         view->setUniformItemSizes(true);
-    for (QComboBox* box : {m_pageSizeBox, m_pageBox}) {
-        box->setStyleSheet(comboStyle());
+    for (QComboBox* box : {m_pageSizeBox, m_pageBox})
         box->setCursor(Qt::PointingHandCursor);
-    }
     m_limitLabel->setBuddy(m_pageSizeBox);
     m_pageLabel->setBuddy(m_pageBox);
     m_range = barLabel();
@@ -449,6 +481,7 @@ void KnifePage::refreshBottomBar()
         m_pageBox->clear();
         for (int page : std::as_const(m_state.pageNumbers))
             m_pageBox->addItem(QString::number(page), page);
+        m_pageBox->updateGeometry();
     }
     if (m_pageBox->currentIndex() != m_state.currentPage - 1)
         m_pageBox->setCurrentIndex(m_state.currentPage - 1);

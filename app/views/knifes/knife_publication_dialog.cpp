@@ -54,9 +54,9 @@ QString chipStyle()
 QString textButtonStyle(bool emphasized)
 {
     if (emphasized)
-        return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 18px;"
+        return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 18px;"
                               " padding: 9px 20px; font-size: 14px; font-weight: 600; }"
-                              "QPushButton:hover { background: %2; }")
+                              "QPushButton:hover { background: %2; border-color: %2; }")
             .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name());
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 18px;"
                           " padding: 9px 14px; font-size: 14px; font-weight: 500; }"
@@ -112,7 +112,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
 KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publicCode,
                                                std::optional<QString> publicUrl,
                                                std::function<void(QString)> openLink, QWidget* parent)
-    : QWidget(parent), m_knifeModel(knife.model.value_or(QString())), m_url(std::move(publicUrl))
+    : QWidget(parent), m_url(std::move(publicUrl))
 {
     setObjectName(QStringLiteral("publicationDialog"));
     setStyleSheet(fieldStyle());
@@ -201,22 +201,38 @@ KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publi
 
     // 6. The link, when there is one.
     if (m_url) {
+        // The link, then the open-in-new icon; both open it.
+        const auto open = [url = *m_url, openLink] {
+            if (openLink)
+                openLink(url);
+        };
         m_link = new QPushButton(*m_url, this);
         m_link->setObjectName(QStringLiteral("publicLinkButton"));
         m_link->setAccessibleName(*m_url);
         m_link->setCursor(Qt::PointingHandCursor);
         m_link->setFlat(true);
-        m_link->setLayoutDirection(Qt::RightToLeft); // the icon after the text
-        m_link->setIcon(theme::materialIcon(kOpenInNewIcon, colors::primaryColor, 16));
         m_link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
-                                             " padding: 2px 0; font-size: 13px; text-align: left; }")
+                                             " padding: 2px 0; font-size: 13px; text-align: left; }"
+                                             "QPushButton:focus { background: rgba(140, 72, 93, 0.10); }")
                                   .arg(colors::primaryColor.name()));
-        m_link->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        connect(m_link, &QPushButton::clicked, this, [url = *m_url, openLink] {
-            if (openLink)
-                openLink(url);
-        });
-        layout->addWidget(m_link, 0, Qt::AlignLeft);
+        m_link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        connect(m_link, &QPushButton::clicked, this, open);
+        auto* icon = new QPushButton(this);
+        icon->setObjectName(QStringLiteral("publicLinkOpenButton"));
+        icon->setAccessibleName(QStringLiteral("Abrir link"));
+        icon->setFocusPolicy(Qt::NoFocus);
+        icon->setCursor(Qt::PointingHandCursor);
+        icon->setFlat(true);
+        icon->setIcon(theme::materialIcon(kOpenInNewIcon, colors::primaryColor, 16));
+        icon->setIconSize(QSize(16, 16));
+        icon->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
+        connect(icon, &QPushButton::clicked, this, open);
+        auto* linkRow = new QHBoxLayout;
+        linkRow->setSpacing(4);
+        linkRow->addWidget(m_link, 0);
+        linkRow->addWidget(icon, 0);
+        linkRow->addStretch(1);
+        layout->addLayout(linkRow);
     }
 
     layout->addSpacing(8);

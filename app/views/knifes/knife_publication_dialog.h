@@ -62,7 +62,6 @@ public:
     static constexpr int contentWidth = 520;
 
 private:
-    QString m_knifeModel;
     std::optional<QString> m_url;
     ToggleSwitch* m_switch;
     QLineEdit* m_title;

@@ -154,9 +154,10 @@ void KnifeTableDelegate::paintChips(QPainter* painter, const QList<KnifeChip>& c
     for (int i = 0; i < chips.size(); ++i) {
         const KnifeChip& chip = chips.at(i);
         const QRect r = rects.at(i);
-        painter->setPen(Qt::NoPen);
+        // A fine outline keeps a pale chip apart from a grey row.
+        painter->setPen(QPen(chip.background.darker(118), 1));
         painter->setBrush(chip.background);
-        painter->drawRoundedRect(QRectF(r), 8, 8);
+        painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         int x = r.left() + 10;
         if (chip.icon) {
             drawGlyph(painter, QRect(x, r.top() + (r.height() - kChipIconSide) / 2, kChipIconSide, kChipIconSide),
@@ -227,7 +228,7 @@ void KnifeTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         } else {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0xE0, 0xE0, 0xE0));
+            painter->setBrush(QColor(0xD6, 0xD6, 0xD6)); // still apart from a grey row
             painter->drawRoundedRect(QRectF(square), photoRadius, photoRadius);
             // No photo: the picture icon; a photo still on its way: the plain grey square.
             if (url.isEmpty() || (m_photos && m_photos->hasFailed(url)))
