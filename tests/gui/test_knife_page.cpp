@@ -13,6 +13,7 @@
 #include "views/home_page.h"
 #include "views/knifes/knife_action_menu.h"
 #include "views/knifes/knife_page.h"
+#include "views/knifes/knife_photo_cache.h"
 #include "views/knifes/knife_publication_dialog.h"
 #include "views/knifes/knife_table_view.h"
 #include "widgets/modal_layer.h"
@@ -487,6 +488,26 @@ private slots:
         QCOMPARE(page->table()->model()->columnCount(), 4); // tick boxes, code, model with chips, classification
         // The catalogue chip sits under the model now and still opens the dialog.
         openPublication(page, 1);
+    }
+
+    void photosLoadOnceForTheLifeOfThePage()
+    {
+        const QString url = m_server.baseUrl() + "/photos/1.jpg";
+        m_knives = {{"k1", "A", "m", {}, {}, false, url}, {"k2", "B", "n", {}, {}, false, url},
+                    {"k3", "C", "o"}};
+        KnifePage* page = open();
+        QTRY_VERIFY(!page->photoCache()->photo(url).isNull());
+        // Redrawing, paging and sorting show the kept thumbnail; nothing is fetched again.
+        QTest::mouseClick(page->table()->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          page->table()->headerPoint(KnifeTableModel::Column::Model));
+        QTest::keyClick(page->pageSizeBox(), Qt::Key_Home);
+        page->table()->viewport()->repaint();
+        QTest::qWait(100);
+        int fetched = 0;
+        for (const auto& r : m_server.requests)
+            fetched += r.path == QLatin1String("/photos/1.jpg") ? 1 : 0;
+        QCOMPARE(fetched, 1);
+        QCOMPARE(page->photoCache()->photo(url).deviceIndependentSize(), QSizeF(80, 80));
     }
 
     void emptyListInvitesToAdd()

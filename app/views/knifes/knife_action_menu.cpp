@@ -5,13 +5,43 @@
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char16_t kMenuIcon = 0xe5d2;  // "menu"
 constexpr char16_t kCloseIcon = 0xe5cd; // "close"
+
+// A pale veil over the screen behind the open menu.
+class Scrim : public QWidget
+{
+public:
+    Scrim(QWidget* parent, std::function<void()> onTap) : QWidget(parent), m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("knifeActionMenuScrim"));
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(255, 255, 255, 190));
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
 
 void addShadow(QWidget* widget, int blur = 10)
 {
@@ -71,6 +101,10 @@ KnifeActionMenu::KnifeActionMenu(QWidget* parent) : QWidget(parent)
     addShadow(m_toggle, 14);
     connect(m_toggle, &QPushButton::clicked, this, [this] { setOpen(!m_open); });
     layout->addWidget(m_toggle, 0, Qt::AlignRight);
+    if (parent) {
+        m_scrim = new Scrim(parent, [this] { setOpen(false); });
+        parent->installEventFilter(this);
+    }
     setOpen(false);
 }
 
@@ -144,9 +178,24 @@ void KnifeActionMenu::rebuild()
     emit resized();
 }
 
+bool KnifeActionMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_scrim && watched == parentWidget() && event->type() == QEvent::Resize)
+        m_scrim->setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
 void KnifeActionMenu::setOpen(bool open)
 {
     m_open = open;
+    if (m_scrim) {
+        m_scrim->setGeometry(parentWidget()->rect());
+        m_scrim->setVisible(open);
+        if (open) {
+            m_scrim->raise();
+            raise();
+        }
+    }
     m_panel->setVisible(open);
     m_toggle->setIcon(theme::materialIcon(open ? kCloseIcon : kMenuIcon, Qt::white, 26));
     adjustSize();

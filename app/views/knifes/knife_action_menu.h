@@ -39,6 +39,9 @@ signals:
     // The size changed (opened or closed): the owner places it again.
     void resized();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
 
@@ -46,6 +49,7 @@ private:
     QWidget* m_panel;
     QVBoxLayout* m_panelLayout;
     QPushButton* m_toggle;
+    QWidget* m_scrim = nullptr; // veils the screen while open; a tap on it closes the menu
     bool m_open = false;
 };
 
