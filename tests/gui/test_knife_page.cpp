@@ -510,6 +510,24 @@ private slots:
         QCOMPARE(page->photoCache()->photo(url).deviceIndependentSize(), QSizeF(80, 80));
     }
 
+    void languageChangeRedrawsAndReloadsKeepingTheSelection()
+    {
+        KnifePage* page = open();
+        tick(page, 1);
+        m_server.requests.clear();
+        Localization::instance().setLocale(QStringLiteral("en_US"));
+        QTRY_VERIFY(!page->isLoading() && paths() == QStringList{"GET /knifes/u1"});
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("rangeText"))->text(),
+                 QStringLiteral("Showing 1\u20133 of 3 results "));
+        QCOMPARE(page->table()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Knife code"));
+        QCOMPARE(page->addButton()->text(), QStringLiteral("Add"));
+        // The reload brings new records; the ticked knife stays ticked.
+        QCOMPARE(page->selectedKnives().size(), 1);
+        QCOMPARE(page->selectedKnives().first(), page->pageKnives().first());
+        QCOMPARE(page->selectedKnives().first()->id, QStringLiteral("k1"));
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
     void emptyListInvitesToAdd()
     {
         m_knives.clear();

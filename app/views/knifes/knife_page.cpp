@@ -565,6 +565,7 @@ void KnifePage::retranslate()
     m_pageLabel->setText(i18n(QStringLiteral("page")) + QLatin1Char(':'));
     m_pageSizeBox->setAccessibleName(i18n(QStringLiteral("limit")));
     m_pageBox->setAccessibleName(i18n(QStringLiteral("page")));
+    m_table->setAccessibleName(i18n(QStringLiteral("knife")));
     m_add->setText(i18n(QStringLiteral("add")));
     m_add->setAccessibleName(m_add->text());
     m_range->setText(rangeText());

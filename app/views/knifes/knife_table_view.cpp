@@ -341,7 +341,6 @@ KnifeTableView::KnifeTableView(KnifeTableModel* model, KnifePhotoCache* photos, 
     : QTableView(parent), m_model(model), m_header(new KnifeTableHeader(this))
 {
     setObjectName(QStringLiteral("knifeTable"));
-    setAccessibleName(QStringLiteral("Facas"));
     setHorizontalHeader(m_header);
     setModel(model);
     setItemDelegate(new KnifeTableDelegate(photos, this));
