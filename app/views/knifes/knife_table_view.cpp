@@ -457,25 +457,39 @@ void KnifeTableView::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-void KnifeTableView::activate(const QModelIndex& index, const QPoint& position)
+bool KnifeTableView::onCatalogueChip(const QModelIndex& index, const QPoint& position) const
 {
     const Column column = m_model->columnKind(index.column());
+    if (column != Column::Catalog && !(column == Column::Model && !m_model->isWide()))
+        return false;
+    const KnifePtr knife = m_model->knifeAt(index.row());
+    if (!knife)
+        return false;
+    const QList<QRect> chips = KnifeTableDelegate::chipRects(
+        catalogStatusChips(*knife), KnifeTableDelegate::chipArea(visualRect(index), column));
+    return !chips.isEmpty() && chips.first().contains(position);
+}
+
+void KnifeTableView::activate(const QModelIndex& index, const QPoint& position)
+{
     const int row = index.row();
-    if (column == Column::Code) {
+    if (m_model->columnKind(index.column()) == Column::Code)
         emit codeActivated(row);
-        return;
-    }
-    if (column == Column::Catalog || (column == Column::Model && !m_model->isWide())) {
-        const KnifePtr knife = m_model->knifeAt(row);
-        const QRect cell = visualRect(index);
-        const QList<QRect> chips =
-            KnifeTableDelegate::chipRects(catalogStatusChips(*knife), KnifeTableDelegate::chipArea(cell, column));
-        if (!chips.isEmpty() && chips.first().contains(position)) {
-            emit catalogueChipActivated(row);
-            return;
-        }
-    }
-    emit rowToggled(row);
+    else if (onCatalogueChip(index, position))
+        emit catalogueChipActivated(row);
+    else
+        emit rowToggled(row);
+}
+
+void KnifeTableView::mouseMoveEvent(QMouseEvent* event)
+{
+    // The hand over what opens something: the code and the catalogue chip.
+    const QPoint position = event->position().toPoint();
+    const QModelIndex index = indexAt(position);
+    const bool opens = index.isValid() && (m_model->columnKind(index.column()) == Column::Code ||
+                                           onCatalogueChip(index, position));
+    viewport()->setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QTableView::mouseMoveEvent(event);
 }
 
 void KnifeTableView::keyPressEvent(QKeyEvent* event)

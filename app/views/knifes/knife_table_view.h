@@ -92,10 +92,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void activate(const QModelIndex& index, const QPoint& position);
+    // True when the point lies on the catalogue chip of the row.
+    bool onCatalogueChip(const QModelIndex& index, const QPoint& position) const;
 
     KnifeTableModel* m_model;
     KnifeTableHeader* m_header;
