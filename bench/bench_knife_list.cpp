@@ -48,9 +48,9 @@ std::string date(int n)
 // with accents and separators, so normalising the sort keys has work to do.
 Json knife(int n)
 {
-    static const char* models[] = {"Bowie Caçador", "Faca do Chef Gyuto", "Tanto Urbano", "Skinner Clássica",
-                                   "Campeira Gaúcha", "Nessmuk", "Sax Viking", "Puukko", "Árabe Curva",
-                                   "Santoku (ébano)"};
+    static const char* models[] = {
+        "Bowie Caçador", "Faca do Chef Gyuto", "Tanto Urbano", "Skinner Clássica", "Campeira Gaúcha",
+        "Nessmuk",       "Sax Viking",         "Puukko",       "Árabe Curva",      "Santoku (ébano)"};
     static const char* classes[] = {"hunting", "kitchen", "tactical", "bushcraft", "collection", "folding"};
     static const char* statuses[] = {"inStock", "sold", "collection", "reserved"};
     Json k = Json::object();

@@ -276,8 +276,11 @@ private slots:
         QTest::addColumn<QString>("storeSlug");
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("message");
-        QTest::newRow("store with slug") << "loja-a" << kCatalog + "/loja/loja-a/faca/fx-0001" << "Link copiado";
-        QTest::newRow("no store slug") << "" << "" << "Configure a loja e o código/slug da faca";
+        QTest::newRow("store with slug") << "loja-a" << kCatalog + "/loja/loja-a/faca/fx-0001"
+                                         << "Link copiado";
+        QTest::newRow("no store slug") << ""
+                                       << ""
+                                       << "Configure a loja e o código/slug da faca";
     }
     void copyLink()
     {
@@ -443,10 +446,9 @@ private slots:
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(!page->isLoading() && m_server.requests.size() == 2);
         QCOMPARE(paths(), (QStringList{"PUT /knives/k1/publish", "GET /knifes/u1"}));
-        const Json expected = {{"isPublic", true},         {"publicTitle", "Bowie"},
-                               {"publicDescription", "Aço 52100\nCabo de ébano"},
-                               {"publicSlug", "fx-01"}, {"showPrice", true},
-                               {"highlighted", false}};
+        const Json expected = {
+            {"isPublic", true},      {"publicTitle", "Bowie"}, {"publicDescription", "Aço 52100\nCabo de ébano"},
+            {"publicSlug", "fx-01"}, {"showPrice", true},      {"highlighted", false}};
         QVERIFY(body(m_server.requests.first()) == expected);
     }
 
@@ -493,8 +495,7 @@ private slots:
     void photosLoadOnceForTheLifeOfThePage()
     {
         const QString url = m_server.baseUrl() + "/photos/1.jpg";
-        m_knives = {{"k1", "A", "m", {}, {}, false, url}, {"k2", "B", "n", {}, {}, false, url},
-                    {"k3", "C", "o"}};
+        m_knives = {{"k1", "A", "m", {}, {}, false, url}, {"k2", "B", "n", {}, {}, false, url}, {"k3", "C", "o"}};
         KnifePage* page = open();
         QTRY_VERIFY(!page->photoCache()->photo(url).isNull());
         // Redrawing, paging and sorting show the kept thumbnail; nothing is fetched again.
@@ -564,7 +565,8 @@ private slots:
             Localization::instance().setLocale(locale);
             const QString tag = locale.left(2);
             for (const int width : {1100, 640}) {
-                const QString name = dir + QStringLiteral("/knife-list-%1-%2").arg(tag, width > 700 ? "wide" : "narrow");
+                const QString name =
+                    dir + QStringLiteral("/knife-list-%1-%2").arg(tag, width > 700 ? "wide" : "narrow");
                 KnifePage* page = openHome(width);
                 QTest::qWait(600); // thumbnails
                 m_window->grab().save(name + ".png");
@@ -692,8 +694,8 @@ private:
         if (request.path == QLatin1String("/public/catalog-config"))
             return {200, QByteArray::fromStdString(Json({{"catalogBaseUrl", kCatalog.toStdString()}}).dump())};
         if (request.path == QLatin1String("/store-profile/me"))
-            return {200, QByteArray::fromStdString(
-                             Json({{"storeProfile", {{"slug", m_storeSlug.toStdString()}}}}).dump())};
+            return {200,
+                    QByteArray::fromStdString(Json({{"storeProfile", {{"slug", m_storeSlug.toStdString()}}}}).dump())};
         if (request.path.startsWith(QLatin1String("/photos/")))
             return {200, photo(request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt()),
                     "image/jpeg"};

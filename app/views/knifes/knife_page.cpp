@@ -407,8 +407,7 @@ QString KnifePage::rangeText() const
     const int last = std::min(m_state.pageSize * m_state.currentPage, m_state.totalCount);
     return i18n(QStringLiteral("showing")) + QLatin1Char(' ') + QString::number(first) + QChar(0x2013) +
            QString::number(last) + QLatin1Char(' ') + i18n(QStringLiteral("of")) + QLatin1Char(' ') +
-           QString::number(m_state.totalCount) + QLatin1Char(' ') + i18n(QStringLiteral("results")) +
-           QLatin1Char(' ');
+           QString::number(m_state.totalCount) + QLatin1Char(' ') + i18n(QStringLiteral("results")) + QLatin1Char(' ');
 }
 
 // ---------------------------------------------------------------- selection
@@ -500,16 +499,16 @@ void KnifePage::refreshFloatingAction()
     }
     const bool one = m_state.selectedKnives.size() == 1;
     QList<KnifeActionMenu::Entry> entries;
-    entries.append({QStringLiteral("Publicar"), kVisibilityIcon, colors::primaryColor,
-                    QStringLiteral("publishAction"), [this] { start(publishSelection()); }});
+    entries.append({QStringLiteral("Publicar"), kVisibilityIcon, colors::primaryColor, QStringLiteral("publishAction"),
+                    [this] { start(publishSelection()); }});
     entries.append({QStringLiteral("Ocultar"), kHiddenIcon, colors::primaryColor, QStringLiteral("hideAction"),
                     [this] { start(hideSelection()); }});
     if (one)
-        entries.append({QStringLiteral("Copiar link"), kCopyIcon, colors::primaryColor,
-                        QStringLiteral("copyLinkAction"), [this] {
-                            if (!m_state.selectedKnives.isEmpty())
-                                copyPublicLink(m_state.selectedKnives.first());
-                        }});
+        entries.append(
+            {QStringLiteral("Copiar link"), kCopyIcon, colors::primaryColor, QStringLiteral("copyLinkAction"), [this] {
+                 if (!m_state.selectedKnives.isEmpty())
+                     copyPublicLink(m_state.selectedKnives.first());
+             }});
     entries.append({i18n(QStringLiteral("delete")), kDeleteIcon, colors::redColor, QStringLiteral("deleteAction"),
                     [this] { start(deleteSelection()); }});
     entries.append({i18n(QStringLiteral("print")), kPdfIcon, colors::primaryColor, QStringLiteral("printAction"),
@@ -525,9 +524,9 @@ void KnifePage::refreshFloatingAction()
 
 void KnifePage::placeFloatingAction()
 {
-    const int bottom = height() - (m_bottomBar->isVisibleTo(this) && m_stack->currentWidget() == m_listArea
-                                       ? m_bottomBar->height()
-                                       : 0);
+    const int bottom =
+        height() -
+        (m_bottomBar->isVisibleTo(this) && m_stack->currentWidget() == m_listArea ? m_bottomBar->height() : 0);
     if (m_add->isVisibleTo(this)) {
         m_add->adjustSize();
         m_add->move(width() - m_add->width() - kFloatingMargin, bottom - m_add->height() - kFloatingMargin);
@@ -801,9 +800,8 @@ QCoro::Task<> KnifePage::printSelection()
         QList<DialogAction> actions;
         actions.append(DialogAction{i18n(QStringLiteral("no")), false, false, QStringLiteral("printNoButton")});
         actions.append(DialogAction{i18n(QStringLiteral("yes")), true, true, QStringLiteral("printYesButton")});
-        const std::any answer =
-            co_await showAlertDialog(this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")),
-                                     actions);
+        const std::any answer = co_await showAlertDialog(
+            this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")), actions);
         if (!self || !answer.has_value())
             co_return;
         const bool withPurchasePrice = std::any_cast<bool>(answer);

@@ -19,9 +19,9 @@
 #include <any>
 
 namespace {
-constexpr char16_t kCopyIcon = 0xe14d;       // "content_copy"
-constexpr char16_t kOpenInNewIcon = 0xe89e;  // "open_in_new"
-constexpr char16_t kCheckIcon = 0xe5ca;      // "check"
+constexpr char16_t kCopyIcon = 0xe14d;      // "content_copy"
+constexpr char16_t kOpenInNewIcon = 0xe89e; // "open_in_new"
+constexpr char16_t kCheckIcon = 0xe5ca;     // "check"
 
 QString fieldStyle()
 {
@@ -109,8 +109,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------- dialog
 
-KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publicCode,
-                                               std::optional<QString> publicUrl,
+KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publicCode, std::optional<QString> publicUrl,
                                                std::function<void(QString)> openLink, QWidget* parent)
     : QWidget(parent), m_url(std::move(publicUrl))
 {

@@ -7,8 +7,8 @@
 #include <QBrush>
 
 namespace {
-constexpr char16_t kGlobeIcon = 0xe80b;   // "public"
-constexpr char16_t kHiddenIcon = 0xe8f5;  // "visibility_off"
+constexpr char16_t kGlobeIcon = 0xe80b;  // "public"
+constexpr char16_t kHiddenIcon = 0xe8f5; // "visibility_off"
 
 QColor over(const QColor& color, qreal opacity)
 {
@@ -53,8 +53,8 @@ void KnifeTableModel::setWide(bool wide)
     beginResetModel();
     m_wide = wide;
     if (wide)
-        m_columns = {Column::Select, Column::Code, Column::Photo, Column::Model, Column::Classification,
-                     Column::Catalog};
+        m_columns = {Column::Select, Column::Code,           Column::Photo,
+                     Column::Model,  Column::Classification, Column::Catalog};
     else
         m_columns = {Column::Select, Column::Code, Column::Model, Column::Classification};
     endResetModel();

@@ -213,8 +213,8 @@ void KnifeTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(QRect(inner.left(), inner.top(), room, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           shown);
         const int iconX = inner.left() + textWidth + (shown.isEmpty() ? 0 : 6);
-        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), kEditIcon,
-                  QColor(0x75, 0x75, 0x75), icon);
+        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), kEditIcon, QColor(0x75, 0x75, 0x75),
+                  icon);
         break;
     }
     case Column::Photo: {
@@ -465,8 +465,8 @@ bool KnifeTableView::onCatalogueChip(const QModelIndex& index, const QPoint& pos
     const KnifePtr knife = m_model->knifeAt(index.row());
     if (!knife)
         return false;
-    const QList<QRect> chips = KnifeTableDelegate::chipRects(
-        catalogStatusChips(*knife), KnifeTableDelegate::chipArea(visualRect(index), column));
+    const QList<QRect> chips = KnifeTableDelegate::chipRects(catalogStatusChips(*knife),
+                                                             KnifeTableDelegate::chipArea(visualRect(index), column));
     return !chips.isEmpty() && chips.first().contains(position);
 }
 
@@ -486,8 +486,8 @@ void KnifeTableView::mouseMoveEvent(QMouseEvent* event)
     // The hand over what opens something: the code and the catalogue chip.
     const QPoint position = event->position().toPoint();
     const QModelIndex index = indexAt(position);
-    const bool opens = index.isValid() && (m_model->columnKind(index.column()) == Column::Code ||
-                                           onCatalogueChip(index, position));
+    const bool opens =
+        index.isValid() && (m_model->columnKind(index.column()) == Column::Code || onCatalogueChip(index, position));
     viewport()->setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QTableView::mouseMoveEvent(event);
 }
