@@ -9,7 +9,7 @@
 #include <QPainterPath>
 
 KnifePhotoCache::KnifePhotoCache(int side, int radius, QObject* parent)
-    : QObject(parent), m_side(side), m_radius(radius), m_alive(std::make_shared<bool>(true))
+    : QObject(parent), m_side(side), m_radius(radius), m_pixmaps(pixmapBudgetKiB), m_alive(std::make_shared<bool>(true))
 {
 }
 
@@ -27,8 +27,20 @@ QPixmap KnifePhotoCache::photo(const QString& url)
         pump();
         return {};
     }
-    if (it->state == State::Ready)
-        return it->pixmap;
+    if (it->state == State::Ready) {
+        if (const QPixmap* kept = m_pixmaps.object(url))
+            return *kept;
+        // Scrolled out of the kept bitmaps: decode the small JPEG again (no download).
+        const qreal dpr = std::max<qreal>(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, 1.0);
+        QImage image;
+        image.loadFromData(it->jpeg, "JPG");
+        if (image.isNull())
+            return {};
+        auto* pixmap = new QPixmap(rounded(image, m_radius, dpr));
+        const QPixmap copy = *pixmap;
+        m_pixmaps.insert(url, pixmap, std::max<qsizetype>(1, qsizetype(image.sizeInBytes() / 1024)));
+        return copy;
+    }
     if (it->state == State::Queued) {
         // Asked again (still on screen): move it to the front.
         m_queue.removeOne(url);
@@ -66,19 +78,23 @@ QCoro::Task<> KnifePhotoCache::download(QString url)
         co_return;
     --m_running;
     Entry& entry = m_entries[url];
-    const qreal dpr = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap = bytes ? thumbnail(*bytes, m_side, m_radius, std::max<qreal>(dpr, 1.0)) : QPixmap();
-    if (pixmap.isNull()) {
+    const qreal dpr = std::max<qreal>(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, 1.0);
+    const QImage image = bytes ? square(*bytes, qRound(m_side * dpr)) : QImage();
+    if (image.isNull()) {
         entry.state = State::Failed;
     } else {
         entry.state = State::Ready;
-        entry.pixmap = pixmap;
+        QBuffer buffer(&entry.jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG", 90);
+        m_pixmaps.insert(url, new QPixmap(rounded(image, m_radius, dpr)),
+                         std::max<qsizetype>(1, qsizetype(image.sizeInBytes() / 1024)));
     }
     emit photoReady(url);
     pump();
 }
 
-QPixmap KnifePhotoCache::thumbnail(const QByteArray& bytes, int side, int radius, qreal devicePixelRatio)
+QImage KnifePhotoCache::square(const QByteArray& bytes, int edge)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -86,7 +102,6 @@ QPixmap KnifePhotoCache::thumbnail(const QByteArray& bytes, int side, int radius
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize original = reader.size();
-    const int edge = qRound(side * devicePixelRatio);
     if (original.isValid() && original.width() > 0 && original.height() > 0) {
         // Decode at the smallest size that still covers the square (JPEG decodes scaled for free).
         QSize scaled = original.scaled(edge, edge, Qt::KeepAspectRatioByExpanding);
@@ -97,17 +112,21 @@ QPixmap KnifePhotoCache::thumbnail(const QByteArray& bytes, int side, int radius
     if (image.isNull())
         return {};
     image = image.scaled(edge, edge, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    const QRect crop((image.width() - edge) / 2, (image.height() - edge) / 2, edge, edge);
-    image = image.copy(crop);
+    return image.copy((image.width() - edge) / 2, (image.height() - edge) / 2, edge, edge)
+        .convertToFormat(QImage::Format_RGB32);
+}
 
-    QPixmap result(edge, edge);
+QPixmap KnifePhotoCache::rounded(const QImage& square, int radius, qreal devicePixelRatio)
+{
+    QPixmap result(square.size());
     result.fill(Qt::transparent);
     QPainter painter(&result);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, edge, edge), radius * devicePixelRatio, radius * devicePixelRatio);
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(square.size())), radius * devicePixelRatio,
+                        radius * devicePixelRatio);
     painter.setClipPath(path);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(0, 0, square);
     painter.end();
     result.setDevicePixelRatio(devicePixelRatio);
     return result;

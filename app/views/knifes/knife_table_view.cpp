@@ -494,6 +494,11 @@ void KnifeTableView::mouseMoveEvent(QMouseEvent* event)
 
 void KnifeTableView::keyPressEvent(QKeyEvent* event)
 {
+    // The select-all box from the keyboard.
+    if (event->matches(QKeySequence::SelectAll)) {
+        emit selectAllClicked();
+        return;
+    }
     const QModelIndex current = currentIndex();
     if (current.isValid()) {
         if (event->key() == Qt::Key_Space) {
