@@ -2,6 +2,7 @@
 
 #include "helpers/localization.h"
 #include "router/navigator.h"
+#include "views/knifes/knife_page.h"
 #include "views/pending_page.h"
 #include "widgets/app_bar.h"
 #include "widgets/bottom_navigation_bar.h"
@@ -56,7 +57,7 @@ QWidget* HomePage::createTab(int index)
     case SuppliersTab:
         return createPendingTab(QStringLiteral("SupplierPage"), QStringLiteral("supplier"));
     default:
-        return createPendingTab(QStringLiteral("KnifePage"), QStringLiteral("knife"));
+        return new KnifePage(screenArguments());
     }
 }
 

@@ -1,0 +1,854 @@
+#include "views/knifes/knife_page.h"
+
+#include "helpers/localization.h"
+#include "helpers/public_links.h"
+#include "models/store_profile.h"
+#include "platform/clipboard.h"
+#include "platform/platform_registry.h"
+#include "platform/url_launcher.h"
+#include "router/navigator.h"
+#include "services/catalog_config_service.h"
+#include "services/knife_service.h"
+#include "services/pdf/pdf_service.h"
+#include "services/store_profile_service.h"
+#include "utils/colors.h"
+#include "views/knifes/knife_action_menu.h"
+#include "views/knifes/knife_photo_cache.h"
+#include "views/knifes/knife_publication_dialog.h"
+#include "views/knifes/knife_table_view.h"
+#include "widgets/modal_layer.h"
+#include "widgets/progress_overlay.h"
+#include "widgets/show_modal_dialog.h"
+#include "widgets/snackbar.h"
+#include "widgets/spinner.h"
+#include "widgets/theme.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <any>
+#include <vector>
+
+namespace {
+constexpr char16_t kAddIcon = 0xe145;        // "add"
+constexpr char16_t kVisibilityIcon = 0xe8f4; // "visibility"
+constexpr char16_t kHiddenIcon = 0xe8f5;     // "visibility_off"
+constexpr char16_t kCopyIcon = 0xe14d;       // "content_copy"
+constexpr char16_t kDeleteIcon = 0xe872;     // "delete"
+constexpr char16_t kPdfIcon = 0xe415;        // "picture_as_pdf"
+
+constexpr int kFloatingMargin = 16;
+
+constexpr char16_t kDropDownIcon = 0xe5c5; // "arrow_drop_down"
+
+// A drop-down of the black bottom bar: white value, white arrow, an underline.
+class BarComboBox : public QComboBox
+{
+public:
+    explicit BarComboBox(QWidget* parent) : QComboBox(parent)
+    {
+        setFont(theme::font(14));
+        view()->setStyleSheet(QStringLiteral("QAbstractItemView { background: white; color: black;"
+                                             " selection-background-color: %1; selection-color: white; }")
+                                  .arg(colors::primaryColor.name()));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        // The widest value decides; a thousand pages are measured by the last one.
+        if (count() > 0)
+            widest = std::max(metrics.horizontalAdvance(itemText(0)), metrics.horizontalAdvance(itemText(count() - 1)));
+        for (int i = 0; i < std::min(count(), 20); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+        return QSize(std::max(widest, metrics.horizontalAdvance(QStringLiteral("0000"))) + 8 + 22, 30);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect area = rect();
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(area.adjusted(4, 0, -22, -2), Qt::AlignLeft | Qt::AlignVCenter, currentText());
+        p.setFont(theme::iconFont(22));
+        p.drawText(QRect(area.right() - 22, area.top(), 22, area.height() - 2), Qt::AlignCenter,
+                   QString(QChar(kDropDownIcon)));
+        const int line = hasFocus() ? 2 : 1;
+        p.fillRect(QRect(area.left(), area.bottom() - line + 1, area.width(), line),
+                   hasFocus() ? QColor(Qt::white) : QColor(0x9E, 0x9E, 0x9E));
+    }
+};
+
+// The language of the current locale ("pt", "en"), as the server's list document expects it.
+QString languageCode()
+{
+    return Localization::instance().localeName().section(QLatin1Char('_'), 0, 0);
+}
+
+// Starts a task from a slot; the task itself catches what it raises.
+void start(QCoro::Task<> task)
+{
+    Q_UNUSED(task);
+}
+} // namespace
+
+const QList<int>& KnifePage::pageSizes()
+{
+    static const QList<int> sizes{10, 50, 100, 200, 300, 400, 500, 1000, 2000};
+    return sizes;
+}
+
+KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
+    : QWidget(parent), m_arguments(arguments ? std::move(arguments) : std::make_shared<ScreenArguments>())
+{
+    setObjectName(QStringLiteral("KnifePage"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colors::blankColor);
+    setPalette(p);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_stack = new QStackedLayout;
+    root->addLayout(m_stack, 1);
+
+    // While loading: a centred progress indicator.
+    m_loading = new QWidget(this);
+    m_loading->setObjectName(QStringLiteral("knivesLoading"));
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addWidget(new Spinner(40, colors::primaryColor, m_loading), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loading);
+
+    // No knives: the invitation to add one.
+    m_empty = new QLabel(this);
+    m_empty->setObjectName(QStringLiteral("emptyKnivesText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_empty->setMargin(24);
+    m_empty->setFont(theme::font(16));
+    QPalette emptyPalette = m_empty->palette();
+    emptyPalette.setColor(QPalette::WindowText, colors::blackColor);
+    m_empty->setPalette(emptyPalette);
+    m_stack->addWidget(m_empty);
+
+    // The table and its bottom bar.
+    m_listArea = new QWidget(this);
+    auto* listLayout = new QVBoxLayout(m_listArea);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    m_photos = new KnifePhotoCache(KnifeTableDelegate::photoSide, KnifeTableDelegate::photoRadius, this);
+    m_model = new KnifeTableModel(this);
+    m_model->setSelectionTest([this](const Knife* knife) { return m_selected.contains(knife); });
+    m_table = new KnifeTableView(m_model, m_photos, m_listArea);
+    listLayout->addWidget(m_table, 1);
+
+    m_bottomBar = new QWidget(m_listArea);
+    m_bottomBar->setObjectName(QStringLiteral("knifeBottomBar"));
+    m_bottomBar->setAutoFillBackground(true);
+    QPalette barPalette = m_bottomBar->palette();
+    barPalette.setColor(QPalette::Window, Qt::black);
+    barPalette.setColor(QPalette::WindowText, Qt::white);
+    m_bottomBar->setPalette(barPalette);
+    auto* bar = new QHBoxLayout(m_bottomBar);
+    bar->setContentsMargins(16, 8, 16, 8);
+    bar->setSpacing(8);
+    const auto barLabel = [this] {
+        auto* label = new QLabel(m_bottomBar);
+        label->setFont(theme::font(14));
+        return label;
+    };
+    m_limitLabel = barLabel();
+    m_pageSizeBox = new BarComboBox(m_bottomBar);
+    m_pageSizeBox->setObjectName(QStringLiteral("pageSizeDropDown"));
+    for (int size : pageSizes())
+        m_pageSizeBox->addItem(QString::number(size), size);
+    m_pageLabel = barLabel();
+    m_pageBox = new BarComboBox(m_bottomBar);
+    m_pageBox->setObjectName(QStringLiteral("pageDropDown"));
+    // A thousand pages are a long list: let it scroll with uniform items.
+    m_pageBox->setMaxVisibleItems(15);
+    if (auto* view = qobject_cast<QListView*>(m_pageBox->view()))
+        view->setUniformItemSizes(true);
+    for (QComboBox* box : {m_pageSizeBox, m_pageBox})
+        box->setCursor(Qt::PointingHandCursor);
+    m_limitLabel->setBuddy(m_pageSizeBox);
+    m_pageLabel->setBuddy(m_pageBox);
+    m_range = barLabel();
+    m_range->setObjectName(QStringLiteral("rangeText"));
+    m_range->setWordWrap(true);
+    m_range->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addWidget(m_limitLabel);
+    bar->addWidget(m_pageSizeBox);
+    bar->addSpacing(12);
+    bar->addWidget(m_pageLabel);
+    bar->addWidget(m_pageBox);
+    bar->addSpacing(12);
+    bar->addWidget(m_range, 1);
+    listLayout->addWidget(m_bottomBar);
+    m_stack->addWidget(m_listArea);
+
+    connect(m_pageSizeBox, &QComboBox::activated, this, [this](int index) {
+        m_state.pageSize = m_pageSizeBox->itemData(index).toInt();
+        updateList(true);
+    });
+    connect(m_pageBox, &QComboBox::activated, this, [this](int index) {
+        m_state.currentPage = m_pageBox->itemData(index).toInt();
+        updateList(false);
+    });
+
+    connect(m_table, &KnifeTableView::rowToggled, this, [this](int row) {
+        if (const KnifePtr knife = m_model->knifeAt(row))
+            toggleKnife(knife);
+    });
+    connect(m_table, &KnifeTableView::selectAllClicked, this, &KnifePage::selectAllClicked);
+    connect(m_table, &KnifeTableView::sortClicked, this, &KnifePage::sortByHeader);
+    connect(m_table, &KnifeTableView::codeActivated, this, [this](int row) {
+        if (const KnifePtr knife = m_model->knifeAt(row))
+            start(openDetail(knife));
+    });
+    connect(m_table, &KnifeTableView::catalogueChipActivated, this, [this](int row) {
+        if (const KnifePtr knife = m_model->knifeAt(row))
+            start(showPublicationDialog(knife));
+    });
+
+    // The floating action: "add" while nothing is selected, the action menu otherwise.
+    m_add = createExtendedFab(kAddIcon, QString(), QStringLiteral("addKnifeButton"), this);
+    connect(m_add, &QPushButton::clicked, this, [this] { start(openEditor()); });
+    m_menu = new KnifeActionMenu(this);
+    m_menu->hide();
+    connect(m_menu, &KnifeActionMenu::resized, this, &KnifePage::placeFloatingAction);
+
+    connect(&Localization::instance(), &Localization::localeChanged, this, [this] {
+        retranslate();
+        start(getKnifes());
+    });
+
+    retranslate();
+    refreshBody();
+    refreshFloatingAction();
+    // The store profile (for public links) and the list load side by side.
+    start(getStoreProfile());
+    start(getKnifes());
+}
+
+KnifePage::~KnifePage() = default;
+
+// ---------------------------------------------------------------- loading, sorting, paging
+
+QCoro::Task<> KnifePage::getKnifes()
+{
+    QPointer<KnifePage> self(this);
+    const int generation = ++m_loadGeneration;
+    m_state.isLoading = true;
+    refreshBody();
+    std::optional<QList<KnifePtr>> loaded;
+    try {
+        auto knives = co_await KnifeService::getKnifes(m_arguments->authUser);
+        loaded = std::move(knives);
+    } catch (...) {
+        // A malformed answer keeps the list shown before.
+        loaded.reset();
+    }
+    if (!self || generation != self->m_loadGeneration)
+        co_return;
+    if (loaded) {
+        try {
+            showLoadedKnives(std::move(*loaded));
+            co_return;
+        } catch (...) {
+        }
+    }
+    m_state.isLoading = false;
+    refreshBody();
+    updateList(true);
+}
+
+void KnifePage::showLoadedKnives(QList<KnifePtr> knives)
+{
+    m_state.allKnives = std::move(knives);
+    m_state.sortAscending = true;
+    m_state.sortColumn = Column::Code;
+    buildKeys();
+    sortAll();
+
+    // The same knives come back as new records: keep what was ticked, by id.
+    if (!m_state.selectedKnives.isEmpty()) {
+        QHash<QString, KnifePtr> byId;
+        for (const KnifePtr& knife : std::as_const(m_state.allKnives)) {
+            if (knife->id)
+                byId.insert(*knife->id, knife);
+        }
+        QList<KnifePtr> kept;
+        for (const KnifePtr& old : std::as_const(m_state.selectedKnives)) {
+            if (old->id) {
+                if (KnifePtr fresh = byId.value(*old->id))
+                    kept.append(fresh);
+            }
+        }
+        m_state.selectedKnives = kept;
+        m_selected.clear();
+        for (const KnifePtr& knife : std::as_const(kept))
+            m_selected.insert(knife.get());
+    }
+
+    m_state.isLoading = false;
+    refreshBody();
+    updateList(true);
+    selectionChanged();
+}
+
+void KnifePage::buildKeys()
+{
+    m_keys.clear();
+    m_keys.reserve(m_state.allKnives.size());
+    for (const KnifePtr& knife : std::as_const(m_state.allKnives))
+        m_keys.insert(knife.get(), SortKeys{normalizeText(knife->knifeCode), normalizeText(knife->model),
+                                            normalizeText(classificationText(*knife))});
+}
+
+void KnifePage::sortAll()
+{
+    const QList<KnifePtr>& all = m_state.allKnives;
+    std::vector<std::pair<const QString*, qsizetype>> order;
+    order.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        auto it = m_keys.find(all.at(i).get());
+        if (it == m_keys.end()) {
+            const Knife& knife = *all.at(i);
+            it = m_keys.insert(&knife, SortKeys{normalizeText(knife.knifeCode), normalizeText(knife.model),
+                                                normalizeText(classificationText(knife))});
+        }
+        const SortKeys& keys = it.value();
+        const QString* key = m_state.sortColumn == Column::Model            ? &keys.model
+                             : m_state.sortColumn == Column::Classification ? &keys.classification
+                                                                            : &keys.code;
+        order.emplace_back(key, i);
+    }
+    // Character codes, no collation; keys are ASCII after normalisation.
+    if (m_state.sortAscending)
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    else
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *b.first < *a.first; });
+    QList<KnifePtr> sorted;
+    sorted.reserve(all.size());
+    for (const auto& entry : order)
+        sorted.append(all.at(entry.second));
+    m_state.allKnives = std::move(sorted);
+    m_table->header()->setSortedSection(m_model->sectionOf(m_state.sortColumn), m_state.sortAscending);
+}
+
+void KnifePage::sortByHeader(int position)
+{
+    const Column column = m_model->columnAtPosition(position);
+    if (!KnifeTableModel::isSortable(column))
+        return;
+    // The header proposes the other direction for the sorted column, ascending for another.
+    if (column == m_state.sortColumn) {
+        m_state.sortAscending = !m_state.sortAscending;
+    } else {
+        m_state.sortColumn = column;
+        m_state.sortAscending = true;
+    }
+    sortAll();
+    updateList(true);
+}
+
+int KnifePage::sortColumnIndex() const
+{
+    return m_model->positionOf(m_state.sortColumn);
+}
+
+void KnifePage::updateList(bool resetPage)
+{
+    if (resetPage)
+        m_state.currentPage = 1;
+    m_state.totalCount = int(m_state.allKnives.size());
+    const int pages = (m_state.totalCount + m_state.pageSize - 1) / m_state.pageSize;
+    if (pages > 0 && m_state.currentPage > pages)
+        m_state.currentPage = pages;
+    const int from = m_state.pageSize * (m_state.currentPage - 1);
+    const int to = std::min(m_state.pageSize * m_state.currentPage, m_state.totalCount);
+    m_state.pageKnives = from < to ? m_state.allKnives.mid(from, to - from) : QList<KnifePtr>();
+    if (m_state.pageNumbers.size() != pages) {
+        m_state.pageNumbers.clear();
+        m_state.pageNumbers.reserve(pages);
+        for (int page = 1; page <= pages; ++page)
+            m_state.pageNumbers.append(page);
+    }
+    m_model->setPage(m_state.pageKnives);
+    m_table->scrollToTop();
+    refreshBottomBar();
+    refreshBody();
+    selectionChanged();
+}
+
+bool KnifePage::isWide() const
+{
+    return m_model->isWide();
+}
+
+QString KnifePage::rangeText() const
+{
+    const int first = m_state.pageSize * m_state.currentPage - m_state.pageSize + 1;
+    const int last = std::min(m_state.pageSize * m_state.currentPage, m_state.totalCount);
+    return i18n(QStringLiteral("showing")) + QLatin1Char(' ') + QString::number(first) + QChar(0x2013) +
+           QString::number(last) + QLatin1Char(' ') + i18n(QStringLiteral("of")) + QLatin1Char(' ') +
+           QString::number(m_state.totalCount) + QLatin1Char(' ') + i18n(QStringLiteral("results")) + QLatin1Char(' ');
+}
+
+// ---------------------------------------------------------------- selection
+
+void KnifePage::toggleKnife(const KnifePtr& knife)
+{
+    if (m_selected.remove(knife.get())) {
+        m_state.selectedKnives.removeIf([&](const KnifePtr& k) { return k.get() == knife.get(); });
+    } else {
+        m_selected.insert(knife.get());
+        m_state.selectedKnives.append(knife);
+    }
+    selectionChanged();
+}
+
+void KnifePage::selectAllClicked()
+{
+    int ticked = 0;
+    for (const KnifePtr& knife : std::as_const(m_state.pageKnives))
+        ticked += m_selected.contains(knife.get()) ? 1 : 0;
+    const bool all = ticked > 0 && ticked == m_state.pageKnives.size();
+    // Partly ticked: the box selects the page; otherwise it flips.
+    const bool select = ticked > 0 && !all ? true : !all;
+    m_selected.clear();
+    if (select) {
+        m_state.selectedKnives = m_state.pageKnives;
+        for (const KnifePtr& knife : std::as_const(m_state.pageKnives))
+            m_selected.insert(knife.get());
+    } else {
+        m_state.selectedKnives.clear();
+    }
+    selectionChanged();
+}
+
+void KnifePage::selectionChanged()
+{
+    int ticked = 0;
+    for (const KnifePtr& knife : std::as_const(m_state.pageKnives))
+        ticked += m_selected.contains(knife.get()) ? 1 : 0;
+    Qt::CheckState state = Qt::Unchecked;
+    if (ticked > 0)
+        state = ticked == m_state.pageKnives.size() ? Qt::Checked : Qt::PartiallyChecked;
+    m_table->header()->setSelectAllState(state);
+    m_model->selectionChanged();
+    refreshFloatingAction();
+}
+
+// ---------------------------------------------------------------- drawing
+
+void KnifePage::refreshBody()
+{
+    QWidget* shown = m_listArea;
+    if (m_state.isLoading)
+        shown = m_loading;
+    else if (m_state.allKnives.isEmpty())
+        shown = m_empty;
+    if (m_stack->currentWidget() != shown)
+        m_stack->setCurrentWidget(shown);
+    m_bottomBar->setVisible(!m_state.pageKnives.isEmpty());
+    placeFloatingAction();
+}
+
+void KnifePage::refreshBottomBar()
+{
+    const int sizeIndex = m_pageSizeBox->findData(m_state.pageSize);
+    if (sizeIndex >= 0 && sizeIndex != m_pageSizeBox->currentIndex())
+        m_pageSizeBox->setCurrentIndex(sizeIndex);
+    if (m_pageBox->count() != m_state.pageNumbers.size()) {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->clear();
+        for (int page : std::as_const(m_state.pageNumbers))
+            m_pageBox->addItem(QString::number(page), page);
+        m_pageBox->updateGeometry();
+    }
+    if (m_pageBox->currentIndex() != m_state.currentPage - 1)
+        m_pageBox->setCurrentIndex(m_state.currentPage - 1);
+    m_range->setText(rangeText());
+}
+
+void KnifePage::refreshFloatingAction()
+{
+    const bool selecting = !m_state.selectedKnives.isEmpty();
+    m_add->setVisible(!selecting);
+    if (!selecting) {
+        m_menu->setOpen(false);
+        m_menu->hide();
+        placeFloatingAction();
+        return;
+    }
+    const bool one = m_state.selectedKnives.size() == 1;
+    QList<KnifeActionMenu::Entry> entries;
+    entries.append({QStringLiteral("Publicar"), kVisibilityIcon, colors::primaryColor, QStringLiteral("publishAction"),
+                    [this] { start(publishSelection()); }});
+    entries.append({QStringLiteral("Ocultar"), kHiddenIcon, colors::primaryColor, QStringLiteral("hideAction"),
+                    [this] { start(hideSelection()); }});
+    if (one)
+        entries.append(
+            {QStringLiteral("Copiar link"), kCopyIcon, colors::primaryColor, QStringLiteral("copyLinkAction"), [this] {
+                 if (!m_state.selectedKnives.isEmpty())
+                     copyPublicLink(m_state.selectedKnives.first());
+             }});
+    entries.append({i18n(QStringLiteral("delete")), kDeleteIcon, colors::redColor, QStringLiteral("deleteAction"),
+                    [this] { start(deleteSelection()); }});
+    entries.append({i18n(QStringLiteral("print")), kPdfIcon, colors::primaryColor, QStringLiteral("printAction"),
+                    [this] { start(printSelection()); }});
+    QStringList labels;
+    for (const auto& entry : std::as_const(entries))
+        labels << entry.label;
+    if (labels != m_menu->entryLabels())
+        m_menu->setEntries(entries);
+    m_menu->show();
+    placeFloatingAction();
+}
+
+void KnifePage::placeFloatingAction()
+{
+    const int bottom =
+        height() -
+        (m_bottomBar->isVisibleTo(this) && m_stack->currentWidget() == m_listArea ? m_bottomBar->height() : 0);
+    if (m_add->isVisibleTo(this)) {
+        m_add->adjustSize();
+        m_add->move(width() - m_add->width() - kFloatingMargin, bottom - m_add->height() - kFloatingMargin);
+        m_add->raise();
+    }
+    if (m_menu->isVisibleTo(this)) {
+        m_menu->adjustSize();
+        // The menu has a margin of 6 around its buttons for their shadows.
+        m_menu->move(width() - m_menu->width() - kFloatingMargin + 6, bottom - m_menu->height() - kFloatingMargin + 6);
+        m_menu->raise();
+    }
+}
+
+void KnifePage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = width() > wideThreshold;
+    if (wide != m_model->isWide()) {
+        m_model->setWide(wide);
+        m_table->header()->setSortedSection(m_model->sectionOf(m_state.sortColumn), m_state.sortAscending);
+    }
+    placeFloatingAction();
+}
+
+void KnifePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeFloatingAction();
+}
+
+void KnifePage::retranslate()
+{
+    m_empty->setText(i18n(QStringLiteral("knifeAddNewClickButton")));
+    m_limitLabel->setText(i18n(QStringLiteral("limit")) + QLatin1Char(':'));
+    m_pageLabel->setText(i18n(QStringLiteral("page")) + QLatin1Char(':'));
+    m_pageSizeBox->setAccessibleName(i18n(QStringLiteral("limit")));
+    m_pageBox->setAccessibleName(i18n(QStringLiteral("page")));
+    m_table->setAccessibleName(i18n(QStringLiteral("knife")));
+    m_add->setText(i18n(QStringLiteral("add")));
+    m_add->setAccessibleName(m_add->text());
+    m_range->setText(rangeText());
+    m_model->textsChanged();
+    refreshFloatingAction();
+}
+
+// ---------------------------------------------------------------- public links
+
+QCoro::Task<> KnifePage::getStoreProfile()
+{
+    QPointer<KnifePage> self(this);
+    try {
+        co_await CatalogConfigService::loadCatalogBaseUrl();
+        auto profile = co_await StoreProfileService::getStoreProfile();
+        if (self)
+            self->m_state.storeProfile = profile;
+    } catch (...) {
+        // Without a store profile no knife has a public link.
+    }
+}
+
+QString KnifePage::knifePublicCode(const Knife& knife) const
+{
+    return PublicLinks::knifePublicCode(knife);
+}
+
+std::optional<QString> KnifePage::publicUrl(const Knife& knife) const
+{
+    return PublicLinks::knifeUrl(CatalogConfigService::catalogBaseUrl(), m_state.storeProfile.get(), knife);
+}
+
+void KnifePage::copyPublicLink(const KnifePtr& knife)
+{
+    const std::optional<QString> link = knife ? publicUrl(*knife) : std::nullopt;
+    if (!link) {
+        showToast(this, QStringLiteral("Configure a loja e o código/slug da faca"));
+        return;
+    }
+    facility<Clipboard>().setText(*link);
+    showToast(this, QStringLiteral("Link copiado"));
+}
+
+namespace {
+QCoro::Task<> launchLink(QString link)
+{
+    try {
+        co_await facility<UrlLauncher>().launch(QUrl(link));
+    } catch (...) {
+    }
+}
+} // namespace
+
+void KnifePage::openPublicLink(const QString& link)
+{
+    start(launchLink(link));
+}
+
+// ---------------------------------------------------------------- publication dialog
+
+QCoro::Task<> KnifePage::showPublicationDialog(KnifePtr knife)
+{
+    QPointer<KnifePage> self(this);
+    try {
+        const QString code = knifePublicCode(*knife);
+        const std::optional<QString> url = publicUrl(*knife);
+        auto* dialog = new KnifePublicationDialog(*knife, code, url, [self](QString link) {
+            if (self)
+                self->openPublicLink(link);
+        });
+        const std::any result = co_await showDialog(this, dialog);
+        if (!self || !result.has_value())
+            co_return;
+        const auto choice = std::any_cast<PublicationChoice>(result);
+        ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
+        knife->isPublic = choice.isPublic;
+        knife->publicTitle = choice.title.isEmpty() ? knife->model : std::optional<QString>(choice.title);
+        knife->publicDescription = choice.description;
+        knife->publicSlug = code;
+        knife->showPrice = choice.showPrice;
+        knife->highlighted = choice.highlighted;
+        std::optional<ResponseAPI> answer;
+        try {
+            if (knife->isPublic)
+                answer = co_await KnifeService::publish(knife);
+            else
+                answer = co_await KnifeService::unpublish(knife);
+        } catch (...) {
+            answer.reset();
+        }
+        if (!self) {
+            ProgressOverlay::dismiss();
+            co_return;
+        }
+        co_await self->getKnifes();
+        ProgressOverlay::dismiss();
+        if (self && !answer)
+            self->reportFailures(1, 1);
+    } catch (...) {
+        ProgressOverlay::dismiss();
+    }
+}
+
+// ---------------------------------------------------------------- bulk actions
+
+void KnifePage::reportFailures(int failed, int total)
+{
+    if (failed <= 0)
+        return;
+    showSnackbar(this, i18n(QStringLiteral("knivesFailedCount")).arg(failed).arg(total));
+}
+
+QCoro::Task<> KnifePage::publishSelection()
+{
+    QPointer<KnifePage> self(this);
+    const QList<KnifePtr> knives = m_state.selectedKnives;
+    int failed = 0;
+    ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
+    try {
+        for (const KnifePtr& knife : knives) {
+            knife->isPublic = true;
+            if (!knife->publicTitle || knife->publicTitle->trimmed().isEmpty())
+                knife->publicTitle = knife->model;
+            knife->publicSlug = PublicLinks::knifePublicCode(*knife);
+            std::optional<ResponseAPI> answer;
+            try {
+                answer = co_await KnifeService::publish(knife);
+            } catch (...) {
+                answer.reset();
+            }
+            if (!answer)
+                ++failed;
+            if (!self)
+                break;
+        }
+        if (self) {
+            self->m_state.selectedKnives.clear();
+            self->m_selected.clear();
+            self->selectionChanged();
+            co_await self->getKnifes();
+        }
+    } catch (...) {
+    }
+    ProgressOverlay::dismiss();
+    if (self)
+        self->reportFailures(failed, int(knives.size()));
+}
+
+QCoro::Task<> KnifePage::hideSelection()
+{
+    QPointer<KnifePage> self(this);
+    const QList<KnifePtr> knives = m_state.selectedKnives;
+    int failed = 0;
+    ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
+    try {
+        for (const KnifePtr& knife : knives) {
+            std::optional<ResponseAPI> answer;
+            try {
+                answer = co_await KnifeService::unpublish(knife);
+            } catch (...) {
+                answer.reset();
+            }
+            if (!answer)
+                ++failed;
+            if (!self)
+                break;
+        }
+        if (self) {
+            self->m_state.selectedKnives.clear();
+            self->m_selected.clear();
+            self->selectionChanged();
+            co_await self->getKnifes();
+        }
+    } catch (...) {
+    }
+    ProgressOverlay::dismiss();
+    if (self)
+        self->reportFailures(failed, int(knives.size()));
+}
+
+QCoro::Task<> KnifePage::deleteSelection()
+{
+    QPointer<KnifePage> self(this);
+    const QList<KnifePtr> knives = m_state.selectedKnives;
+    if (knives.isEmpty())
+        co_return;
+    int failed = 0;
+    try {
+        // Many knives go with one tap: ask first, as the detail screen does for one.
+        const QString message =
+            knives.size() == 1
+                ? i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost"))
+                : i18n(QStringLiteral("whenDeletingSelectedKnivesAllTheirDataWillBeLost")).arg(knives.size());
+        auto* sheet = new ShowModalDialog(i18n(QStringLiteral("warning")), message, i18n(QStringLiteral("confirm")),
+                                          i18n(QStringLiteral("cancel")));
+        sheet->setObjectName(QStringLiteral("deleteSelectionSheet"));
+        connect(sheet, &ShowModalDialog::confirmed, sheet, [sheet] { closeModal(sheet, true); });
+        connect(sheet, &ShowModalDialog::cancelled, sheet, [sheet] { closeModal(sheet, false); });
+        const std::any answer = co_await showModalBottomSheet(this, sheet);
+        if (!self || !answer.has_value() || !std::any_cast<bool>(answer))
+            co_return;
+
+        ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
+        for (const KnifePtr& knife : knives) {
+            std::optional<ResponseAPI> result;
+            try {
+                result = co_await KnifeService::delete_(knife);
+            } catch (...) {
+                result.reset();
+            }
+            if (!result)
+                ++failed;
+            if (!self)
+                break;
+        }
+        if (self) {
+            self->m_state.selectedKnives.clear();
+            self->m_selected.clear();
+            self->selectionChanged();
+            co_await self->getKnifes();
+        }
+    } catch (...) {
+    }
+    ProgressOverlay::dismiss();
+    if (self)
+        self->reportFailures(failed, int(knives.size()));
+}
+
+QCoro::Task<> KnifePage::printSelection()
+{
+    QPointer<KnifePage> self(this);
+    try {
+        QList<DialogAction> actions;
+        actions.append(DialogAction{i18n(QStringLiteral("no")), false, false, QStringLiteral("printNoButton")});
+        actions.append(DialogAction{i18n(QStringLiteral("yes")), true, true, QStringLiteral("printYesButton")});
+        const std::any answer = co_await showAlertDialog(
+            this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")), actions);
+        if (!self || !answer.has_value())
+            co_return;
+        const bool withPurchasePrice = std::any_cast<bool>(answer);
+        ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
+        const QList<KnifePtr> knives = self->m_state.selectedKnives;
+        const std::optional<QString> file =
+            co_await PdfService::generatePdf(knives, languageCode(), !withPurchasePrice);
+        ProgressOverlay::dismiss();
+        if (!file) {
+            ProgressOverlay::error(QStringLiteral("Erro ao gerar PDF"));
+            co_return;
+        }
+        co_await PdfService::openPdf(*file);
+    } catch (...) {
+        ProgressOverlay::dismiss();
+        ProgressOverlay::error(QStringLiteral("Erro ao gerar PDF"));
+    }
+}
+
+// ---------------------------------------------------------------- other screens
+
+QCoro::Task<> KnifePage::openDetail(KnifePtr knife)
+{
+    QPointer<KnifePage> self(this);
+    try {
+        Navigator* navigator = Navigator::of(this);
+        if (!navigator)
+            co_return;
+        m_arguments->knife = knife;
+        co_await navigator->push(QStringLiteral("/knifes_info"), m_arguments);
+        if (self)
+            self->updateList(true);
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> KnifePage::openEditor()
+{
+    QPointer<KnifePage> self(this);
+    try {
+        Navigator* navigator = Navigator::of(this);
+        if (!navigator)
+            co_return;
+        m_arguments->knife.reset();
+        co_await navigator->push(QStringLiteral("/knifes_add"), m_arguments);
+        if (self)
+            self->updateList(true);
+    } catch (...) {
+    }
+}

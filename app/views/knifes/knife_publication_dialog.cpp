@@ -1,0 +1,282 @@
+#include "views/knifes/knife_publication_dialog.h"
+
+#include "platform/clipboard.h"
+#include "platform/platform_registry.h"
+#include "utils/colors.h"
+#include "widgets/modal_layer.h"
+#include "widgets/snackbar.h"
+#include "widgets/theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <any>
+
+namespace {
+constexpr char16_t kCopyIcon = 0xe14d;      // "content_copy"
+constexpr char16_t kOpenInNewIcon = 0xe89e; // "open_in_new"
+constexpr char16_t kCheckIcon = 0xe5ca;     // "check"
+
+QString fieldStyle()
+{
+    return QStringLiteral("QLineEdit, QPlainTextEdit { background: white; color: black; border: 1px solid #9E9E9E;"
+                          " border-radius: 4px; padding: 8px 10px; font-size: 15px; }"
+                          "QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 7px 9px; }")
+        .arg(colors::primaryColor.name());
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(theme::font(13, 500));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor(0x42, 0x42, 0x42));
+    label->setPalette(p);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QString chipStyle()
+{
+    return QStringLiteral("QPushButton { background: white; color: #212121; border: 1px solid #9E9E9E;"
+                          " border-radius: 8px; padding: 6px 12px; font-size: 14px; font-weight: 500; }"
+                          "QPushButton:checked { background: %1; border-color: %2; color: %3; }"
+                          "QPushButton:focus { border: 2px solid %2; }")
+        .arg(QColor(0xF1, 0xE4, 0xE8).name(), colors::primaryColor.name(), colors::darkColor.name());
+}
+
+QString textButtonStyle(bool emphasized)
+{
+    if (emphasized)
+        return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 18px;"
+                              " padding: 9px 20px; font-size: 14px; font-weight: 600; }"
+                              "QPushButton:hover { background: %2; border-color: %2; }")
+            .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name());
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 18px;"
+                          " padding: 9px 14px; font-size: 14px; font-weight: 500; }"
+                          "QPushButton:hover { background: rgba(140, 72, 93, 0.08); }"
+                          "QPushButton:focus { background: rgba(140, 72, 93, 0.14); }")
+        .arg(colors::primaryColor.name());
+}
+
+void updateChipIcon(QPushButton* chip)
+{
+    chip->setIcon(chip->isChecked() ? theme::materialIcon(kCheckIcon, colors::darkColor, 18) : QIcon());
+}
+} // namespace
+
+// ---------------------------------------------------------------- switch
+
+ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(2, 4, width() - 4, height() - 8);
+    const qreal radius = track.height() / 2;
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colors::primaryColor);
+    } else {
+        p.setPen(QPen(QColor(0x79, 0x74, 0x7E), 2));
+        p.setBrush(QColor(0xE7, 0xE0, 0xEC));
+    }
+    p.drawRoundedRect(track.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    const qreal thumb = isChecked() ? track.height() - 8 : track.height() - 12;
+    const qreal cx = isChecked() ? track.right() - radius : track.left() + radius;
+    p.setPen(Qt::NoPen);
+    p.setBrush(isChecked() ? QColor(Qt::white) : QColor(0x79, 0x74, 0x7E));
+    p.drawEllipse(QPointF(cx, track.center().y()), thumb / 2, thumb / 2);
+    if (hasFocus()) {
+        p.setPen(QPen(colors::primaryColor, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+    }
+}
+
+// ---------------------------------------------------------------- dialog
+
+KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publicCode, std::optional<QString> publicUrl,
+                                               std::function<void(QString)> openLink, QWidget* parent)
+    : QWidget(parent), m_url(std::move(publicUrl))
+{
+    setObjectName(QStringLiteral("publicationDialog"));
+    setStyleSheet(fieldStyle());
+    auto* layout = new QVBoxLayout(this);
+    // The dialog is 560 wide at most: 20 on each side leave the 520 of the content.
+    layout->setContentsMargins(20, 22, 20, 16);
+    layout->setSpacing(12);
+
+    auto* title = new QLabel(QStringLiteral("Publicação no catálogo"), this);
+    title->setObjectName(QStringLiteral("publicationDialogTitle"));
+    title->setFont(theme::font(22));
+    layout->addWidget(title);
+
+    // 1. The switch, its label at the left.
+    auto* switchRow = new QHBoxLayout;
+    auto* switchLabel = new QLabel(QStringLiteral("Publicar no catálogo"), this);
+    switchLabel->setFont(theme::font(16));
+    m_switch = new ToggleSwitch(this);
+    m_switch->setObjectName(QStringLiteral("publishSwitch"));
+    m_switch->setAccessibleName(switchLabel->text());
+    m_switch->setChecked(knife.isPublic);
+    switchLabel->setBuddy(m_switch);
+    switchRow->addWidget(switchLabel, 1);
+    switchRow->addWidget(m_switch);
+    layout->addLayout(switchRow);
+
+    // 2. Title.
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("publicTitleField"));
+    m_title->setAccessibleName(QStringLiteral("Título público"));
+    m_title->setText(knife.publicTitle.value_or(knife.model.value_or(QString())));
+    auto* titleBlock = new QVBoxLayout;
+    titleBlock->setSpacing(4);
+    titleBlock->addWidget(fieldLabel(QStringLiteral("Título público"), m_title, this));
+    titleBlock->addWidget(m_title);
+    layout->addLayout(titleBlock);
+
+    // 3. Description: two to four lines high, growing with its text.
+    m_description = new QPlainTextEdit(this);
+    m_description->setObjectName(QStringLiteral("publicDescriptionField"));
+    m_description->setAccessibleName(QStringLiteral("Descrição pública"));
+    m_description->setTabChangesFocus(true);
+    m_description->setPlainText(knife.publicDescription.value_or(QString()));
+    const auto fitDescription = [this] {
+        const QFontMetrics metrics(m_description->font());
+        const int lines = std::clamp(int(m_description->document()->documentLayout()->documentSize().height()), 2, 4);
+        const int height = lines * metrics.lineSpacing() + 2 * int(m_description->document()->documentMargin()) + 18;
+        m_description->setFixedHeight(height);
+    };
+    connect(m_description, &QPlainTextEdit::textChanged, this, fitDescription);
+    fitDescription();
+    auto* descriptionBlock = new QVBoxLayout;
+    descriptionBlock->setSpacing(4);
+    descriptionBlock->addWidget(fieldLabel(QStringLiteral("Descrição pública"), m_description, this));
+    descriptionBlock->addWidget(m_description);
+    layout->addLayout(descriptionBlock);
+
+    // 4. The two marks, 16 apart.
+    const auto makeChip = [this](const QString& text, const QString& name, bool checked) {
+        auto* chip = new QPushButton(text, this);
+        chip->setObjectName(name);
+        chip->setAccessibleName(text);
+        chip->setCheckable(true);
+        chip->setChecked(checked);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(chipStyle());
+        updateChipIcon(chip);
+        connect(chip, &QPushButton::toggled, chip, [chip] { updateChipIcon(chip); });
+        return chip;
+    };
+    m_showPrice = makeChip(QStringLiteral("Mostrar preço"), QStringLiteral("showPriceChip"), knife.showPrice);
+    m_highlight = makeChip(QStringLiteral("Destacar faca"), QStringLiteral("highlightChip"), knife.highlighted);
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(16);
+    chips->addWidget(m_showPrice);
+    chips->addWidget(m_highlight);
+    chips->addStretch(1);
+    layout->addLayout(chips);
+
+    // 5. The public code.
+    m_code = new QLabel(QStringLiteral("Código/link público: ") + publicCode, this);
+    m_code->setObjectName(QStringLiteral("publicCodeText"));
+    m_code->setFont(theme::font(12));
+    m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_code);
+
+    // 6. The link, when there is one.
+    if (m_url) {
+        // The link, then the open-in-new icon; both open it.
+        const auto open = [url = *m_url, openLink] {
+            if (openLink)
+                openLink(url);
+        };
+        m_link = new QPushButton(*m_url, this);
+        m_link->setObjectName(QStringLiteral("publicLinkButton"));
+        m_link->setAccessibleName(*m_url);
+        m_link->setCursor(Qt::PointingHandCursor);
+        m_link->setFlat(true);
+        m_link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
+                                             " padding: 2px 0; font-size: 13px; text-align: left; }"
+                                             "QPushButton:focus { background: rgba(140, 72, 93, 0.10); }")
+                                  .arg(colors::primaryColor.name()));
+        m_link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        connect(m_link, &QPushButton::clicked, this, open);
+        auto* icon = new QPushButton(this);
+        icon->setObjectName(QStringLiteral("publicLinkOpenButton"));
+        icon->setAccessibleName(QStringLiteral("Abrir link"));
+        icon->setFocusPolicy(Qt::NoFocus);
+        icon->setCursor(Qt::PointingHandCursor);
+        icon->setFlat(true);
+        icon->setIcon(theme::materialIcon(kOpenInNewIcon, colors::primaryColor, 16));
+        icon->setIconSize(QSize(16, 16));
+        icon->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
+        connect(icon, &QPushButton::clicked, this, open);
+        auto* linkRow = new QHBoxLayout;
+        linkRow->setSpacing(4);
+        linkRow->addWidget(m_link, 0);
+        linkRow->addWidget(icon, 0);
+        linkRow->addStretch(1);
+        layout->addLayout(linkRow);
+    }
+
+    layout->addSpacing(8);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancel->setObjectName(QStringLiteral("publicationCancelButton"));
+    m_cancel->setStyleSheet(textButtonStyle(false));
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { closeModal(this); });
+    buttons->addWidget(m_cancel);
+    if (m_url) {
+        m_copy = new QPushButton(QStringLiteral("Copiar link"), this);
+        m_copy->setObjectName(QStringLiteral("publicationCopyLinkButton"));
+        m_copy->setIcon(theme::materialIcon(kCopyIcon, colors::primaryColor, 18));
+        m_copy->setStyleSheet(textButtonStyle(false));
+        m_copy->setCursor(Qt::PointingHandCursor);
+        connect(m_copy, &QPushButton::clicked, this, [this] {
+            facility<Clipboard>().setText(*m_url);
+            showSnackbar(this, QStringLiteral("Link copiado"));
+        });
+        buttons->addWidget(m_copy);
+    }
+    m_save = new QPushButton(QStringLiteral("Salvar"), this);
+    m_save->setObjectName(QStringLiteral("publicationSaveButton"));
+    m_save->setStyleSheet(textButtonStyle(true));
+    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setDefault(true);
+    connect(m_save, &QPushButton::clicked, this, [this] { closeModal(this, choice()); });
+    buttons->addWidget(m_save);
+    for (QPushButton* button : {m_cancel, m_copy, m_save}) {
+        if (button)
+            button->setAccessibleName(button->text());
+    }
+    layout->addLayout(buttons);
+}
+
+PublicationChoice KnifePublicationDialog::choice() const
+{
+    PublicationChoice c;
+    c.isPublic = m_switch->isChecked();
+    c.title = m_title->text();
+    c.description = m_description->toPlainText();
+    c.showPrice = m_showPrice->isChecked();
+    c.highlighted = m_highlight->isChecked();
+    return c;
+}
