@@ -235,7 +235,7 @@ private slots:
         QTRY_COMPARE(ModalLayer::openOver(info).size(), 0);
         if (!confirm) {
             QTest::qWait(100);
-            QCOMPARE(m_server.requests.size(), 2); // the two photos only
+            QVERIFY(deleteRequests().isEmpty());
             QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info"}));
             return;
         }

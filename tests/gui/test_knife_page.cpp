@@ -15,6 +15,7 @@
 #include "views/knifes/knife_page.h"
 #include "views/knifes/knife_photo_cache.h"
 #include "views/knifes/knife_publication_dialog.h"
+#include "widgets/toggle_switch.h"
 #include "views/knifes/knife_table_view.h"
 #include "widgets/modal_layer.h"
 #include "widgets/progress_overlay.h"
@@ -561,7 +562,7 @@ private slots:
         for (int i = 9; i <= 1001; ++i)
             m_knives.append({QStringLiteral("k%1").arg(i), QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
                              QStringLiteral("Modelo %1").arg(i)});
-        for (const QString locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
             Localization::instance().setLocale(locale);
             const QString tag = locale.left(2);
             for (const int width : {1100, 640}) {

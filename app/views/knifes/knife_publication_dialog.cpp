@@ -1,4 +1,5 @@
 #include "views/knifes/knife_publication_dialog.h"
+#include "widgets/toggle_switch.h"
 
 #include "platform/clipboard.h"
 #include "platform/platform_registry.h"
@@ -70,42 +71,6 @@ void updateChipIcon(QPushButton* chip)
     chip->setIcon(chip->isChecked() ? theme::materialIcon(kCheckIcon, colors::darkColor, 18) : QIcon());
 }
 } // namespace
-
-// ---------------------------------------------------------------- switch
-
-ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent)
-{
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void ToggleSwitch::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF track(2, 4, width() - 4, height() - 8);
-    const qreal radius = track.height() / 2;
-    if (isChecked()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colors::primaryColor);
-    } else {
-        p.setPen(QPen(QColor(0x79, 0x74, 0x7E), 2));
-        p.setBrush(QColor(0xE7, 0xE0, 0xEC));
-    }
-    p.drawRoundedRect(track.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    const qreal thumb = isChecked() ? track.height() - 8 : track.height() - 12;
-    const qreal cx = isChecked() ? track.right() - radius : track.left() + radius;
-    p.setPen(Qt::NoPen);
-    p.setBrush(isChecked() ? QColor(Qt::white) : QColor(0x79, 0x74, 0x7E));
-    p.drawEllipse(QPointF(cx, track.center().y()), thumb / 2, thumb / 2);
-    if (hasFocus()) {
-        p.setPen(QPen(colors::primaryColor, 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
-    }
-}
 
 // ---------------------------------------------------------------- dialog
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class ToggleSwitch;
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,18 +24,6 @@ struct PublicationChoice
     QString description;
     bool showPrice = false;
     bool highlighted = false;
-};
-
-// An on/off switch drawn as a track and a thumb.
-class ToggleSwitch : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit ToggleSwitch(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {52, 32}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // The content of a knife's publication dialog. It works on a copy of the

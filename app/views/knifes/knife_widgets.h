@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "widgets/toggle_switch.h"
+
 #include <functional>
 #include <optional>
 
@@ -50,19 +52,6 @@ protected:
 
 private:
     QImage m_picture;
-};
-
-// An on/off switch with its text at the right.
-class ToggleSwitch : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    explicit ToggleSwitch(const QString& text, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // A labelled drop-down with its own check and error text under it.
