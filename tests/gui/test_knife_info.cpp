@@ -15,6 +15,8 @@
 #include "router/navigator.h"
 #include "utils/deployment_settings.h"
 #include "views/knifes/knife_info_page.h"
+#include "views/knifes/knife_page.h"
+#include "views/knifes/knife_table_view.h"
 #include "views/knifes/knife_widgets.h"
 #include "widgets/modal_layer.h"
 #include "widgets/progress_overlay.h"
@@ -251,6 +253,35 @@ private slots:
             QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info"}));
         }
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+    }
+
+    void aDeletedKnifeLeavesTheList()
+    {
+        bool deleted = false;
+        const QByteArray listed = QByteArray("{\"knifes\": [") + QByteArray::fromStdString(fullKnife()->toJson().dump()) + "]}";
+        m_server.script = [&deleted, listed](const RecordedRequest& r) {
+            if (r.method == "DELETE") {
+                deleted = true;
+                return ScriptedResponse{200, "{\"message\": \"ok\"}"};
+            }
+            if (r.method == "GET" && r.path == QLatin1String("/knifes/u1"))
+                return ScriptedResponse{200, deleted ? QByteArray("{\"knifes\": []}") : listed};
+            return ScriptedResponse{404, "{}"};
+        };
+        m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+        KnifePage* list = m_app->navigator()->top()->findChild<KnifePage*>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->allKnives().size(), 1);
+        QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {}, list->table()->codePoint(0));
+        QTRY_VERIFY(qobject_cast<KnifeInfoPage*>(m_app->navigator()->top()));
+        auto* info = qobject_cast<KnifeInfoPage*>(m_app->navigator()->top());
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("deleteAction")), Qt::LeftButton);
+        QTRY_COMPARE(ModalLayer::openOver(info).size(), 1);
+        ModalLayer::openOver(info).first()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        // The list asks the server again instead of showing the knife that is gone.
+        QTRY_VERIFY(deleted && list->allKnives().isEmpty() && !list->isLoading());
     }
 
     // With KNIFE_SHOTS set to a folder: pictures of the screen, wide and narrow, in both languages.

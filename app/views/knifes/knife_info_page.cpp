@@ -489,7 +489,7 @@ QCoro::Task<> KnifeInfoPage::confirmDelete()
             showSnackbar(self, i18n(QStringLiteral("knifeDeleteFailed")));
             co_return;
         }
-        self->navigator()->pop();
+        self->navigator()->pop(KnifeDeleted{m_knife->id.value_or(QString())});
     } catch (const std::exception& e) {
         if (overlay)
             ProgressOverlay::dismiss();

@@ -24,6 +24,13 @@ class RowText;
 // One knife, read-only: photos, supplier, classification and every property
 // with formatted dates and amounts; prints its sheet, opens it in the editor,
 // or deletes it.
+// What the detail screen closes with after the knife was deleted, so the
+// list below drops it instead of showing a knife that no longer exists.
+struct KnifeDeleted
+{
+    QString id;
+};
+
 class KnifeInfoPage : public Page
 {
     Q_OBJECT

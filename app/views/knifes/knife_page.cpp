@@ -13,6 +13,7 @@
 #include "services/store_profile_service.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_action_menu.h"
+#include "views/knifes/knife_info_page.h"
 #include "views/knifes/knife_photo_cache.h"
 #include "views/knifes/knife_publication_dialog.h"
 #include "views/knifes/knife_table_view.h"
@@ -831,9 +832,14 @@ QCoro::Task<> KnifePage::openDetail(KnifePtr knife)
         if (!navigator)
             co_return;
         m_arguments->knife = knife;
-        co_await navigator->push(QStringLiteral("/knifes_info"), m_arguments);
-        if (self)
-            self->updateList(true);
+        const std::any closed = co_await navigator->push(QStringLiteral("/knifes_info"), m_arguments);
+        if (!self)
+            co_return;
+        if (std::any_cast<KnifeDeleted>(&closed)) {
+            co_await self->getKnifes();
+            co_return;
+        }
+        self->updateList(true);
     } catch (...) {
     }
 }
