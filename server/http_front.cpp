@@ -13,6 +13,7 @@ namespace {
 constexpr const char* receivedProperty = "vorakReceived";
 constexpr const char* refusedProperty = "vorakRefused";
 constexpr const char* drainedProperty = "vorakDrained";
+constexpr const char* expectedProperty = "vorakExpected";
 // What a refused client may still send before its connection is cut.
 constexpr qint64 drainLimit = 256ll * 1024 * 1024;
 
@@ -119,8 +120,13 @@ void GuardedTcpServer::inspect(QTcpSocket* socket)
     if (socket->property(refusedProperty).toBool()) {
         const qint64 drained = socket->property(drainedProperty).toLongLong() + socket->readAll().size();
         socket->setProperty(drainedProperty, drained);
-        if (drained > drainLimit)
+        const qint64 expected = socket->property(expectedProperty).toLongLong();
+        if (expected > 0 && drained >= expected) {
+            socket->setProperty(expectedProperty, 0);
+            answerTooLarge(socket);
+        } else if (drained > drainLimit) {
             socket->abort();
+        }
         return;
     }
     const qint64 received = socket->property(receivedProperty).toLongLong();
@@ -130,13 +136,15 @@ void GuardedTcpServer::inspect(QTcpSocket* socket)
         const QByteArray head = socket->peek(qMin<qint64>(available, 16384)).toLower();
         const qsizetype end = head.indexOf("\r\n\r\n");
         const qsizetype at = head.indexOf("\r\ncontent-length:");
-        if (at >= 0 && (end < 0 || at < end)) {
+        if (at >= 0 && end > at) {
             const qsizetype from = at + qsizetype(sizeof("\r\ncontent-length:") - 1);
             const qsizetype lineEnd = head.indexOf("\r\n", from);
             bool ok = false;
-            const qint64 declared = head.mid(from, lineEnd < 0 ? -1 : lineEnd - from).trimmed().toLongLong(&ok);
+            const qint64 declared = head.mid(from, lineEnd - from).trimmed().toLongLong(&ok);
             if (ok && declared > m_maxBodyBytes) {
-                refuse(socket);
+                // Clients read the answer best once they have sent the body:
+                // take it (up to a limit) and throw it away, then answer.
+                refuse(socket, declared <= drainLimit ? end + 4 + declared : 0);
                 return;
             }
         }
@@ -144,20 +152,29 @@ void GuardedTcpServer::inspect(QTcpSocket* socket)
     // Bodies without a declared length are counted as they come.
     socket->setProperty(receivedProperty, received + available);
     if (received + available > m_maxBodyBytes + 1024 * 1024)
-        refuse(socket);
+        refuse(socket, 0);
 }
 
-void GuardedTcpServer::refuse(QTcpSocket* socket)
+void GuardedTcpServer::refuse(QTcpSocket* socket, qint64 expected)
 {
     socket->setProperty(refusedProperty, true);
-    socket->setProperty(drainedProperty, socket->readAll().size());
+    socket->setProperty(expectedProperty, expected);
+    const qint64 drained = socket->readAll().size();
+    socket->setProperty(drainedProperty, drained);
+    if (expected <= 0 || drained >= expected)
+        answerTooLarge(socket);
+    // A client that stops sending gets a few seconds.
+    QTimer::singleShot(30000, socket, [socket] { socket->abort(); });
+}
+
+void GuardedTcpServer::answerTooLarge(QTcpSocket* socket)
+{
     const QByteArray body = QByteArrayLiteral("{\"message\":\"Request body too large\"}");
     socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\nConnection: close\r\n"
                   "Content-Length: " +
                   QByteArray::number(body.size()) + "\r\n\r\n" + body);
     socket->flush();
-    // The client may keep sending what it started; it gets a few seconds.
-    QTimer::singleShot(10000, socket, [socket] { socket->disconnectFromHost(); });
+    socket->disconnectFromHost();
 }
 
 HttpFront::HttpFront(Handler handler, qint64 maxBodyBytes, QObject* parent)

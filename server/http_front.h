@@ -50,7 +50,8 @@ protected:
 
 private:
     void inspect(class QTcpSocket* socket);
-    void refuse(class QTcpSocket* socket);
+    void refuse(class QTcpSocket* socket, qint64 expected);
+    void answerTooLarge(class QTcpSocket* socket);
 
     qint64 m_maxBodyBytes;
     QObject* m_httpLayer;
