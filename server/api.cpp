@@ -166,7 +166,7 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
         co_return HttpReply::json(200, {{QStringLiteral("catalogBaseUrl"), m_config.catalogBaseUrl}});
     }
     if (is({"pictures", nullptr})) {
-        if (m != "GET" && m != "HEAD")
+        if (m != "GET")
             co_return methodNotAllowed();
         co_return getPicture(s.at(1));
     }

@@ -202,12 +202,7 @@ QList<QVariantMap> Store::select(const QString& sql, const QVariantList& params)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw StoreError(describe(query.lastError()).toStdString());
-    for (const QVariant& value : params)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw StoreError(describe(query.lastError()).toStdString());
+    run(query, sql, params);
     QList<QVariantMap> rows;
     const QSqlRecord record = query.record();
     const int count = record.count();
@@ -223,6 +218,22 @@ QList<QVariantMap> Store::select(const QString& sql, const QVariantList& params)
     return rows;
 }
 
+void Store::run(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    // Statements without values run directly: PostgreSQL cannot prepare schema changes.
+    if (params.isEmpty()) {
+        if (!query.exec(sql))
+            throw StoreError(describe(query.lastError()).toStdString());
+        return;
+    }
+    if (!query.prepare(sql))
+        throw StoreError(describe(query.lastError()).toStdString());
+    for (const QVariant& value : params)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(describe(query.lastError()).toStdString());
+}
+
 std::optional<QVariantMap> Store::selectOne(const QString& sql, const QVariantList& params)
 {
     QList<QVariantMap> rows = select(sql, params);
@@ -234,12 +245,7 @@ std::optional<QVariantMap> Store::selectOne(const QString& sql, const QVariantLi
 int Store::exec(const QString& sql, const QVariantList& params)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    if (!query.prepare(sql))
-        throw StoreError(describe(query.lastError()).toStdString());
-    for (const QVariant& value : params)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw StoreError(describe(query.lastError()).toStdString());
+    run(query, sql, params);
     return query.numRowsAffected();
 }
 

@@ -62,6 +62,7 @@ private:
     void commit();
     void rollback();
     void migrate();
+    void run(class QSqlQuery& query, const QString& sql, const QVariantList& params);
 
     QString m_connection;
     bool m_sqlite = true;
