@@ -427,20 +427,16 @@ HttpReply Api::getPicture(const QString& name)
 
 // ---------------------------------------------------------------- knives
 
-QJsonObject Api::knifeJson(const QVariantMap& row, const User& owner, const QHash<QString, QJsonObject>& suppliers) const
+QJsonObject Api::knifeJson(const QVariantMap& row, const QJsonObject& owner, const QHash<QString, QJsonObject>& suppliers) const
 {
     QJsonObject knife;
     knife.insert(QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString()));
-    knife.insert(QStringLiteral("auth_user"), userJson(owner));
+    knife.insert(QStringLiteral("auth_user"), owner);
     const QString supplierId = text(row.value(QStringLiteral("supplier_id")));
     knife.insert(QStringLiteral("supplier"), supplierId.isEmpty() ? QJsonValue() : QJsonValue(suppliers.value(supplierId)));
     const QString classificationId = text(row.value(QStringLiteral("classification_id")));
-    QJsonValue classification;
-    for (const QJsonValue& c : m_classifications) {
-        if (c.toObject().value(QStringLiteral("_id")).toObject().value(QStringLiteral("$oid")).toString() == classificationId)
-            classification = c;
-    }
-    knife.insert(QStringLiteral("classification"), classification);
+    knife.insert(QStringLiteral("classification"),
+                 classificationId.isEmpty() ? QJsonValue() : m_classificationsById.value(classificationId));
     for (const Records::Field& field : Records::knifeFields())
         knife.insert(QLatin1String(field.key), Records::toJson(row.value(QLatin1String(field.column)), field.kind));
     QJsonArray photos;
@@ -467,13 +463,14 @@ HttpReply Api::getKnives(const User& me, const QString& userId)
         return reply;
     }
     classificationsJson();
+    const QJsonObject owner = userJson(me);
     QHash<QString, QJsonObject> suppliers;
     for (const QVariantMap& row : m_store.select(QStringLiteral("SELECT * FROM suppliers WHERE user_id = ?"), {me.id}))
-        suppliers.insert(row.value(QStringLiteral("id")).toString(), contactJson(row, me));
+        suppliers.insert(row.value(QStringLiteral("id")).toString(), contactJson(row, owner));
     QJsonArray knives;
     for (const QVariantMap& row :
          m_store.select(QStringLiteral("SELECT * FROM knives WHERE user_id = ? ORDER BY created, id"), {me.id}))
-        knives.append(knifeJson(row, me, suppliers));
+        knives.append(knifeJson(row, owner, suppliers));
     HttpReply reply = HttpReply::json(200, {{QStringLiteral("knifes"), knives}});
     m_knifeLists.insert(me.id, reply.body);
     return reply;
@@ -631,12 +628,12 @@ HttpReply Api::writeKnife(const User& me, const QString& userId, const HttpReque
     const QString supplierId = text(row->value(QStringLiteral("supplier_id")));
     if (!supplierId.isEmpty()) {
         if (const auto supplier = m_store.selectOne(QStringLiteral("SELECT * FROM suppliers WHERE id = ?"), {supplierId}))
-            suppliers.insert(supplierId, contactJson(*supplier, me));
+            suppliers.insert(supplierId, contactJson(*supplier, userJson(me)));
     }
     classificationsJson();
     return HttpReply::json(create ? 201 : 200,
                            {{QStringLiteral("message"), create ? QStringLiteral("Knife created") : QStringLiteral("Knife updated")},
-                            {QStringLiteral("knife"), knifeJson(*row, me, suppliers)}});
+                            {QStringLiteral("knife"), knifeJson(*row, userJson(me), suppliers)}});
 }
 
 HttpReply Api::deleteKnife(const User& me, const QString& userId, const HttpRequest& request)
@@ -696,18 +693,26 @@ HttpReply Api::publishKnife(const User& me, const QString& knifeId, const HttpRe
     const QString supplierId = text(row->value(QStringLiteral("supplier_id")));
     if (!supplierId.isEmpty()) {
         if (const auto supplier = m_store.selectOne(QStringLiteral("SELECT * FROM suppliers WHERE id = ?"), {supplierId}))
-            suppliers.insert(supplierId, contactJson(*supplier, me));
+            suppliers.insert(supplierId, contactJson(*supplier, userJson(me)));
     }
     classificationsJson();
     return HttpReply::json(200, {{QStringLiteral("message"),
                                   publish ? QStringLiteral("Knife published") : QStringLiteral("Knife unpublished")},
-                                 {QStringLiteral("knife"), knifeJson(*row, me, suppliers)}});
+                                 {QStringLiteral("knife"), knifeJson(*row, userJson(me), suppliers)}});
 }
 
 QJsonArray Api::classificationsJson()
 {
     if (m_classifications.isEmpty()) {
         for (const QVariantMap& row : m_store.select(QStringLiteral("SELECT * FROM classifications ORDER BY position"))) {
+            m_classificationsById.insert(row.value(QStringLiteral("id")).toString(), QJsonObject{
+                {QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString())},
+                {QStringLiteral("name"), Records::toJson(row.value(QStringLiteral("name")), Kind::Text)},
+                {QStringLiteral("acronym"), Records::toJson(row.value(QStringLiteral("acronym")), Kind::Text)},
+                {QStringLiteral("description"), Records::toJson(row.value(QStringLiteral("description")), Kind::Text)},
+                {QStringLiteral("created"), Records::date(row.value(QStringLiteral("created")))},
+                {QStringLiteral("updated"), Records::date(row.value(QStringLiteral("updated")))},
+            });
             m_classifications.append(QJsonObject{
                 {QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString())},
                 {QStringLiteral("name"), Records::toJson(row.value(QStringLiteral("name")), Kind::Text)},
@@ -728,11 +733,11 @@ HttpReply Api::getClassifications()
 
 // ---------------------------------------------------------------- clients and suppliers
 
-QJsonObject Api::contactJson(const QVariantMap& row, const User& owner) const
+QJsonObject Api::contactJson(const QVariantMap& row, const QJsonObject& owner) const
 {
     QJsonObject contact;
     contact.insert(QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString()));
-    contact.insert(QStringLiteral("auth_user"), userJson(owner));
+    contact.insert(QStringLiteral("auth_user"), owner);
     for (const Records::Field& field : Records::contactFields())
         contact.insert(QLatin1String(field.key), Records::toJson(row.value(QLatin1String(field.column)), field.kind));
     contact.insert(QStringLiteral("photo"), pictureValue(row.value(QStringLiteral("photo"))));
@@ -747,9 +752,10 @@ HttpReply Api::getContacts(const User& me, Book book, const QString& userId)
         return forbidden();
     const QString table = book == Book::Clients ? QStringLiteral("clients") : QStringLiteral("suppliers");
     QJsonArray list;
+    const QJsonObject owner = userJson(me);
     for (const QVariantMap& row : m_store.select(
              QStringLiteral("SELECT * FROM %1 WHERE user_id = ? ORDER BY created, id").arg(table), {me.id}))
-        list.append(contactJson(row, me));
+        list.append(contactJson(row, owner));
     return HttpReply::json(200, {{table, list}});
 }
 
@@ -821,7 +827,7 @@ HttpReply Api::writeContact(const User& me, Book book, const QString& userId, co
     const auto row = m_store.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(table), {id});
     return HttpReply::json(create ? 201 : 200,
                            {{QStringLiteral("message"), create ? QStringLiteral("Created") : QStringLiteral("Updated")},
-                            {single, contactJson(*row, me)}});
+                            {single, contactJson(*row, userJson(me))}});
 }
 
 HttpReply Api::deleteContact(const User& me, Book book, const QString& userId, const HttpRequest& request)

@@ -73,8 +73,8 @@ private:
 
     // JSON forms
     QJsonObject userJson(const User& user) const;
-    QJsonObject knifeJson(const QVariantMap& row, const User& owner, const QHash<QString, QJsonObject>& suppliers) const;
-    QJsonObject contactJson(const QVariantMap& row, const User& owner) const;
+    QJsonObject knifeJson(const QVariantMap& row, const QJsonObject& owner, const QHash<QString, QJsonObject>& suppliers) const;
+    QJsonObject contactJson(const QVariantMap& row, const QJsonObject& owner) const;
     QJsonObject storeJson(const QVariantMap& row) const;
     QJsonArray classificationsJson();
     QString pictureUrl(const QString& name) const;
@@ -92,5 +92,6 @@ private:
     QHash<QString, User> m_users;            // by uid
     QHash<QString, QByteArray> m_knifeLists; // answered lists by user id, until a change
     QJsonArray m_classifications;
+    QHash<QString, QJsonObject> m_classificationsById;
     QStringList m_cataloguePrefix;           // path of the catalogue base URL, when served here
 };
