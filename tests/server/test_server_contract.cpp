@@ -304,6 +304,23 @@ private slots:
         QCOMPARE(get(path, uid).json().value(collection).toArray().size(), 0);
     }
 
+    void deletedSupplierLeavesItsKnives()
+    {
+        const QString uid = QStringLiteral("olga");
+        const QString owner = userId(uid);
+        const QJsonObject supplier = call("POST", QStringLiteral("/suppliers/") + owner, contactBody(QStringLiteral("Ida")), uid)
+                                         .json()
+                                         .value(QStringLiteral("supplier"))
+                                         .toObject();
+        QJsonObject body = knifeBody(QStringLiteral("Com fornecedor"), QStringLiteral("F-1"));
+        body.insert(QStringLiteral("supplier"), oid(supplier));
+        createKnife(uid, body);
+        QCOMPARE(call("DELETE", QStringLiteral("/suppliers/") + owner, {{QStringLiteral("id"), oid(supplier)}}, uid).status, 200);
+        const QJsonArray knives = get(QStringLiteral("/knifes/") + owner, uid).json().value(QStringLiteral("knifes")).toArray();
+        QCOMPARE(knives.size(), 1);
+        QVERIFY(knives.at(0).toObject().value(QStringLiteral("supplier")).isNull());
+    }
+
     void otherUsersRecordsAreOutOfReach()
     {
         const QString alice = QStringLiteral("alice-x"), bob = QStringLiteral("bob-x");
