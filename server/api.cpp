@@ -9,6 +9,7 @@
 #include "text_rules.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -181,11 +182,13 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
     if (is({"users"})) {
         // Both run before anybody is signed in: the sign-in screen asks which
         // methods an address has, and has a password-less account made for it.
+        if (m != "PUT" && m != "POST")
+            co_return methodNotAllowed();
+        if (!withinLimit(QString::fromLatin1(m), request.peer, m == "POST" ? 20 : 120))
+            co_return HttpReply::message(429, QStringLiteral("Too many requests; try again later"));
         if (m == "PUT")
             co_return co_await putUsers(std::move(request));
-        if (m == "POST")
-            co_return co_await postUsers(std::move(request));
-        co_return methodNotAllowed();
+        co_return co_await postUsers(std::move(request));
     }
     if (is({""}) && m == "GET")
         co_return HttpReply::message(200, QStringLiteral("vorak-server"));
@@ -355,6 +358,27 @@ HttpReply Api::getAuthUser(const User& me, const QString& uid)
     if (uid != me.uid)
         return forbidden();
     return HttpReply::json(200, {{QStringLiteral("auth_user"), userJson(me)}});
+}
+
+bool Api::withinLimit(const QString& kind, const QString& peer, int perHour)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 hourAgo = now - 3600 * 1000;
+    if (m_recentRequests.size() > 10000) {
+        for (auto it = m_recentRequests.begin(); it != m_recentRequests.end();) {
+            if (it->isEmpty() || it->last() < hourAgo)
+                it = m_recentRequests.erase(it);
+            else
+                ++it;
+        }
+    }
+    QList<qint64>& times = m_recentRequests[kind + QLatin1Char(' ') + peer];
+    while (!times.isEmpty() && times.first() < hourAgo)
+        times.removeFirst();
+    if (times.size() >= perHour)
+        return false;
+    times.append(now);
+    return true;
 }
 
 QCoro::Task<HttpReply> Api::putUsers(HttpRequest request)

@@ -51,6 +51,8 @@ private:
     HttpReply getAuthUser(const User& me, const QString& uid);
     QCoro::Task<HttpReply> postUsers(HttpRequest request);
     QCoro::Task<HttpReply> putUsers(HttpRequest request);
+    // Requests without identity are few per address and hour.
+    bool withinLimit(const QString& kind, const QString& peer, int perHour);
     // Knives
     HttpReply getKnives(const User& me, const QString& userId);
     HttpReply writeKnife(const User& me, const QString& userId, const HttpRequest& request, bool create);
@@ -91,6 +93,7 @@ private:
     SignInAdmin& m_admin;
     QHash<QString, User> m_users;            // by uid
     QHash<QString, QByteArray> m_knifeLists; // answered lists by user id, until a change
+    QHash<QString, QList<qint64>> m_recentRequests; // kind and address -> times (ms)
     QJsonArray m_classifications;
     QHash<QString, QJsonObject> m_classificationsById;
     QStringList m_cataloguePrefix;           // path of the catalogue base URL, when served here

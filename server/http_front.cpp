@@ -209,6 +209,7 @@ bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     copy.query = request.query();
     copy.headers = request.headers();
     copy.body = request.body();
+    copy.peer = request.remoteAddress().toString();
     answer(m_handler, std::move(copy), std::move(responder));
     return true;
 }

@@ -21,6 +21,7 @@ struct HttpRequest
     QUrlQuery query;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    QString peer; // the client's address
 
     QByteArray header(const QByteArray& name) const;
 };

@@ -636,6 +636,17 @@ private slots:
         QCOMPARE(m_accounts.value(QStringLiteral("gina@gmail.com")), QStringList{QStringLiteral("google.com")});
     }
 
+    void accountCreationIsLimitedPerAddress()
+    {
+        // Nobody is signed in for it, so one address gets a few an hour.
+        int status = 0;
+        for (int i = 0; i < 25 && status != 429; ++i)
+            status = httpCall("POST", m_server.baseUrl() + QStringLiteral("/users"),
+                              QStringLiteral("{\"email\":\"flood%1@example.com\"}").arg(i).toUtf8(), "null")
+                         .status;
+        QCOMPARE(status, 429);
+    }
+
     // Last: restarts the server.
     void dataSurvivesARestart()
     {
