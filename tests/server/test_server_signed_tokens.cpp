@@ -2,6 +2,7 @@
 // signature by one of the configured certificates. Keys and certificates
 // are made for the test with the openssl command.
 
+#include "recording_server.h"
 #include "server_process.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ private:
     QTemporaryDir m_dir;
     ServerProcess m_server;
     QString m_openssl;
+    QByteArray m_certificates;
 
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
@@ -62,7 +64,8 @@ private slots:
         QVERIFY(certificate.open(QIODevice::ReadOnly));
         QFile certificates(file(QStringLiteral("certificates.json")));
         QVERIFY(certificates.open(QIODevice::WriteOnly));
-        certificates.write(jsonBytes({{QStringLiteral("key-1"), QString::fromLatin1(certificate.readAll())}}));
+        m_certificates = jsonBytes({{QStringLiteral("key-1"), QString::fromLatin1(certificate.readAll())}});
+        certificates.write(m_certificates);
         certificates.close();
         QVERIFY(m_server.start(file(QStringLiteral("data")), {QStringLiteral("--certificates"), certificates.fileName()},
                                {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QString()},
@@ -89,6 +92,22 @@ private slots:
         QJsonObject expired = claims;
         expired.insert(QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() - 1);
         QCOMPARE(status(signedToken(QStringLiteral("issuer"), QStringLiteral("key-1"), expired)), 401);
+    }
+
+    void certificatesFromAUrlAreFetchedOnce()
+    {
+        RecordingServer publisher;
+        publisher.script = [this](const RecordedRequest&) { return ScriptedResponse{200, m_certificates}; };
+        ServerProcess server;
+        QVERIFY(server.start(file(QStringLiteral("data-url")),
+                             {QStringLiteral("--certificates"), publisher.baseUrl() + QStringLiteral("/certificates")},
+                             {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QString()}}));
+        for (const char* uid : {"sara", "tito"}) {
+            const QByteArray token = signedToken(QStringLiteral("issuer"), QStringLiteral("key-1"), tokenClaims(QLatin1String(uid)));
+            QCOMPARE(httpCall("GET", server.baseUrl() + QStringLiteral("/classifications"), {}, token).status, 200);
+        }
+        QCOMPARE(publisher.requests.size(), 1);
+        QCOMPARE(publisher.requests.first().path, QStringLiteral("/certificates"));
     }
 
     void accountAdministrationNeedsCredentials()
