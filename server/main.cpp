@@ -1,0 +1,114 @@
+// vorak-server: the REST server of Vorak Brovantil.
+
+#include "api.h"
+#include "http_front.h"
+#include "identity.h"
+#include "picture_store.h"
+#include "server_config.h"
+#include "sign_in_admin.h"
+#include "store.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+// SIGINT and SIGTERM end the event loop, so the database closes cleanly.
+void quitOnSignals(QCoreApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The knife list PDF draws text and pictures; no display is needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorak-server"));
+
+    ServerConfig config;
+    QString error;
+    if (!ServerConfig::fromArguments(QCoreApplication::arguments(), config, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return error.startsWith(QLatin1String("Usage")) ? 0 : 2;
+    }
+    if (!config.emulatorHost.isEmpty() && !config.listenAddress.isLoopback()) {
+        // Emulator tokens are unsigned: anybody could forge one.
+        std::fprintf(stderr, "Refusing to accept sign-in emulator tokens on a non-loopback address (%s). "
+                             "Unset FIREBASE_AUTH_EMULATOR_HOST for a real deployment.\n",
+                     qPrintable(config.listenAddress.toString()));
+        return 2;
+    }
+
+    Store store;
+    if (!store.open(config, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    PictureStore pictures(QDir(config.dataDir).filePath(QStringLiteral("pictures")));
+    if (!pictures.prepare(error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+
+    Api* api = nullptr;
+    HttpFront front([&api](HttpRequest request) { return api->handle(std::move(request)); }, config.maxBodyBytes);
+    const quint16 port = front.start(config.listenAddress, config.port);
+    if (port == 0) {
+        std::fprintf(stderr, "Cannot listen on %s port %u\n", qPrintable(config.listenAddress.toString()), config.port);
+        return 1;
+    }
+    if (config.publicBaseUrl.isEmpty()) {
+        const QString host = config.listenAddress.isLoopback() ? QStringLiteral("127.0.0.1") : config.listenAddress.toString();
+        config.publicBaseUrl = QStringLiteral("http://%1:%2").arg(host).arg(port);
+    }
+    if (config.catalogBaseUrl.isEmpty())
+        config.catalogBaseUrl = config.publicBaseUrl + QStringLiteral("/catalog");
+
+    QNetworkAccessManager network;
+    TokenVerifier verifier(config, &network);
+    SignInAdmin admin(config, &network);
+    Api handler(config, store, pictures, verifier, admin);
+    api = &handler;
+    const int swept = handler.sweepPictures();
+    if (swept > 0)
+        std::fprintf(stderr, "Removed %d pictures that no record names\n", swept);
+
+    if (!config.emulatorHost.isEmpty())
+        std::fprintf(stderr, "Accepting unsigned tokens of the sign-in emulator at %s (project %s)\n",
+                     qPrintable(config.emulatorHost), qPrintable(config.projectId));
+    std::fprintf(stdout, "vorak-server listening on http://%s:%u\n", qPrintable(config.listenAddress.toString()), port);
+    std::fflush(stdout);
+
+    quitOnSignals(app);
+    const int code = app.exec();
+    store.close();
+    return code;
+}

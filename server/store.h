@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+#include <stdexcept>
+
+struct ServerConfig;
+
+class StoreError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The database: one SQLite file in the data folder, or PostgreSQL when a
+// connection is configured. Same SQL for both; every value is bound, never
+// pasted into the text. Failures throw StoreError.
+class Store
+{
+public:
+    Store();
+    ~Store();
+
+    bool open(const ServerConfig& config, QString& error);
+    void close();
+    int schemaVersion();
+
+    QList<QVariantMap> select(const QString& sql, const QVariantList& params = {});
+    std::optional<QVariantMap> selectOne(const QString& sql, const QVariantList& params = {});
+    // Answers the number of rows changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // `table` and the column names come from the server's own tables, never from a request.
+    void insert(const QString& table, const QVariantMap& columns);
+    int update(const QString& table, const QVariantMap& columns, const QString& where, const QVariantList& whereParams);
+
+    // Runs `work` in one transaction: all of it or nothing.
+    template <class F> auto transaction(F&& work)
+    {
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(work())>) {
+                work();
+                commit();
+            } else {
+                auto result = work();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+    void migrate();
+    void run(class QSqlQuery& query, const QString& sql, const QVariantList& params);
+
+    QString m_connection;
+    bool m_sqlite = true;
+};

@@ -1,0 +1,177 @@
+#pragma once
+
+// Runs a real vorak-server for a test: its own process on a free loopback
+// port with a data folder of the test's, plus a small blocking HTTP client
+// and sign-in tokens of the emulator's unsigned kind.
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+#ifndef VORAK_SERVER_PATH
+#error "VORAK_SERVER_PATH names the vorak-server executable"
+#endif
+
+class ServerProcess
+{
+public:
+    ~ServerProcess() { stop(); }
+
+    // Starts the server; `env` entries override the test's environment.
+    bool start(const QString& dataDir, const QStringList& extraArguments = {},
+               const QList<QPair<QString, QString>>& env = {})
+    {
+        m_process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : env) {
+            if (value.isNull())
+                environment.remove(name);
+            else
+                environment.insert(name, value);
+        }
+        m_process->setProcessEnvironment(environment);
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), dataDir};
+        arguments << extraArguments;
+        m_process->start(QStringLiteral(VORAK_SERVER_PATH), arguments);
+        if (!m_process->waitForStarted(10000))
+            return false;
+        static const QRegularExpression ready(QStringLiteral("listening on http://[^:]+:(\\d+)"));
+        QByteArray output;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 15000) {
+            m_process->waitForReadyRead(200);
+            output += m_process->readAllStandardOutput();
+            const auto match = ready.match(QString::fromUtf8(output));
+            if (match.hasMatch()) {
+                m_port = match.captured(1).toUShort();
+                return true;
+            }
+            if (m_process->state() != QProcess::Running)
+                break;
+        }
+        qWarning("vorak-server did not start: %s", m_process->readAllStandardError().constData());
+        return false;
+    }
+
+    void stop()
+    {
+        if (!m_process)
+            return;
+        if (m_process->state() == QProcess::Running) {
+            m_process->terminate();
+            if (!m_process->waitForFinished(10000))
+                m_process->kill();
+        }
+        m_process.reset();
+    }
+
+    bool running() const { return m_process && m_process->state() == QProcess::Running; }
+    quint16 port() const { return m_port; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QByteArray standardError() const { return m_process ? m_process->readAllStandardError() : QByteArray(); }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+struct HttpAnswer
+{
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+// One request, waited for (tests may block; the application never does).
+inline HttpAnswer httpCall(const QByteArray& method, const QString& url, const QByteArray& body = {},
+                           const QByteArray& authorization = {}, bool sendBody = true)
+{
+    static QNetworkAccessManager* network = new QNetworkAccessManager;
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(60000);
+    if (!authorization.isNull())
+        request.setRawHeader("Authorization", authorization);
+    if (sendBody && !body.isNull())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    std::unique_ptr<QNetworkReply> reply(sendBody && !body.isNull() ? network->sendCustomRequest(request, method, body)
+                                                                     : network->sendCustomRequest(request, method));
+    // A real loop: qWaitFor sleeps between rounds, which starves large uploads.
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(90000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    HttpAnswer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (answer.status == 0)
+        qWarning("%s %s: %s", method.constData(), qPrintable(url), qPrintable(reply->errorString()));
+    return answer;
+}
+
+inline QByteArray jsonBytes(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+inline QByteArray base64Url(const QByteArray& bytes)
+{
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+// The claims of an emulator token for `uid`; tests change them to make bad ones.
+inline QJsonObject tokenClaims(const QString& uid, const QString& project = QStringLiteral("demo-vorak-brovantil"))
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return {
+        {QStringLiteral("iss"), QStringLiteral("https://securetoken.google.com/") + project},
+        {QStringLiteral("aud"), project},
+        {QStringLiteral("sub"), uid},
+        {QStringLiteral("user_id"), uid},
+        {QStringLiteral("email"), uid + QStringLiteral("@example.com")},
+        {QStringLiteral("iat"), now - 10},
+        {QStringLiteral("auth_time"), now - 10},
+        {QStringLiteral("exp"), now + 3600},
+        {QStringLiteral("firebase"),
+         QJsonObject{{QStringLiteral("sign_in_provider"), QStringLiteral("password")},
+                     {QStringLiteral("identities"),
+                      QJsonObject{{QStringLiteral("email"), QJsonArray{uid + QStringLiteral("@example.com")}}}}}},
+    };
+}
+
+// An unsigned token as the sign-in emulator issues them.
+inline QByteArray unsignedToken(const QJsonObject& claims)
+{
+    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
+    return base64Url(jsonBytes(header)) + '.' + base64Url(jsonBytes(claims)) + '.';
+}
+
+// Standard Base64 of a small JPEG of the given size and colour.
+inline QString jpegBase64(int width = 64, int height = 48, Qt::GlobalColor color = Qt::darkRed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 70);
+    return QString::fromLatin1(bytes.toBase64());
+}
