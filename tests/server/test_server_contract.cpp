@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(updated.json().value(QStringLiteral("storeProfile")).toObject().value(QStringLiteral("city")).toString(),
                  QStringLiteral("Sorocaba"));
 
-        for (const QString which : {QStringLiteral("logo"), QStringLiteral("banner")}) {
+        for (const QString& which : {QStringLiteral("logo"), QStringLiteral("banner")}) {
             const HttpAnswer first = call("PUT", QStringLiteral("/store-profile/image/") + which, {{which, jpegBase64(120, 60)}}, uid);
             QCOMPARE(first.status, 200);
             const QString url = first.json().value(QStringLiteral("storeProfile")).toObject().value(which).toString();
