@@ -6,6 +6,10 @@
 #include "main/app_main.h"
 #include "main/engine_view_controller.h"
 #include "main/my_app.h"
+#include "platform/desktop/widget_plugins.h"
+#include "platform/file_picker.h"
+#include "platform/share_sheet.h"
+#include "platform/plugin_registrar.h"
 #include "router/page.h"
 #include "views/home_page.h"
 #include "views/settings/locale_process.h"
@@ -18,6 +22,8 @@
 #include "widgets/responsive_view.h"
 #include "widgets/snackbar.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -238,6 +244,52 @@ private slots:
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, settings->mapTo(app.window(), settings->rect().center()));
         QCOMPARE(app.navigator()->history(), QStringList({"/home"}));
         ProgressOverlay::dismiss();
+    }
+
+    void desktopPickerAnswersTheChosenFile_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void desktopPickerAnswersTheChosenFile()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("blade.jpg"));
+        QImage(8, 8, QImage::Format_RGB32).save(path);
+        QWidget host;
+        host.show();
+        PluginRegistrar registrar(QStringLiteral("FilePicker"), m_env->registry, &host);
+        registerFilePickerPlugin(registrar);
+        auto outcome = std::make_shared<Outcome<QStringList>>();
+        detail::capture(m_env->registry.get<FilePicker>().pickFiles(QStringLiteral("Pick"), {}, false), outcome);
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = host.findChild<QFileDialog*>()) && dialog->isVisible());
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(path);
+        if (accept)
+            static_cast<QDialog*>(dialog)->accept();
+        else
+            dialog->reject();
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(*outcome->value, accept ? QStringList{path} : QStringList());
+        QTRY_VERIFY(!host.findChild<QFileDialog*>());
+    }
+
+    void desktopShareSheetEndsWhenClosed()
+    {
+        QWidget host;
+        host.show();
+        PluginRegistrar registrar(QStringLiteral("Share"), m_env->registry, &host);
+        registerSharePlugin(registrar);
+        auto outcome = std::make_shared<Outcome<void>>();
+        detail::capture(m_env->registry.get<ShareSheet>().share(QStringLiteral("Faca"), QString()), outcome);
+        QDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = host.findChild<QDialog*>(QStringLiteral("shareSheet"))) && sheet->isVisible());
+        sheet->reject();
+        QTRY_VERIFY(outcome->done);
+        QTRY_VERIFY(!host.findChild<QDialog*>(QStringLiteral("shareSheet")));
     }
 
     void wideWindowsShowGreyMargins()

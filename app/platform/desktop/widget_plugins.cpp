@@ -51,17 +51,20 @@ private:
 QCoro::Task<QStringList> runFileDialog(QPointer<QObject> host, QString title, QStringList filters,
                                        QFileDialog::FileMode mode)
 {
+    // Not deleted on close: that would end the wait unanswered. Deleted once
+    // the choice has been read.
     auto* dialog = new QFileDialog(hostWindow(host), title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(mode);
     dialog->setNameFilters(filters);
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     QPointer<QFileDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted)
+    if (!guard)
         co_return {};
-    co_return guard->selectedFiles();
+    const QStringList chosen = result == QDialog::Accepted ? guard->selectedFiles() : QStringList();
+    guard->deleteLater();
+    co_return chosen;
 }
 
 class DialogFilePicker final : public FilePicker
@@ -117,8 +120,8 @@ public:
     explicit DialogShareSheet(QObject* host) : m_host(host) {}
     QCoro::Task<> share(QString text, QString subject) override
     {
+        // Deleted once the wait is over (deleting on close would end the wait unanswered).
         auto* dialog = new QDialog(hostWindow(m_host));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setObjectName(QStringLiteral("shareSheet"));
         dialog->setWindowTitle(subject.isEmpty() ? QObject::tr("Share") : subject);
         auto* layout = new QVBoxLayout(dialog);
@@ -150,8 +153,11 @@ public:
         });
         QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
         dialog->resize(420, 260);
+        QPointer<QDialog> guard(dialog);
         dialog->open();
         co_await qCoro(dialog, &QDialog::finished);
+        if (guard)
+            guard->deleteLater();
     }
 
 private:
