@@ -37,6 +37,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -446,6 +448,21 @@ private slots:
         QCOMPARE(field(editor, "publicSlugField")->text(), QStringLiteral("abc"));
         QVERIFY(!editor->knifePublicUrl());
         QVERIFY(editor->findChild<QWidget*>(QStringLiteral("linkButtons"))->isHidden());
+    }
+
+    void scrollingOverADropDownKeepsTheChoice()
+    {
+        KnifeAddPage* editor = openEditor(nullptr);
+        auto* combo = editor->findChild<QComboBox*>(QStringLiteral("classificationChoice"));
+        QVERIFY(combo && combo->count() > 1);
+        combo->setCurrentIndex(0);
+        editor->setFocus();
+        const QPoint centre = combo->rect().center();
+        QWheelEvent wheel(centre, combo->mapToGlobal(centre), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &wheel);
+        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(!wheel.isAccepted()); // left to the form, which scrolls
     }
 
     void datePickerInItsRange()

@@ -375,7 +375,7 @@ QWidget* KnifeAddPage::buildPhotos()
     m_photoStrip = new QScrollArea(block);
     m_photoStrip->setObjectName(QStringLiteral("photoStrip"));
     m_photoStrip->setFrameShape(QFrame::NoFrame);
-    m_photoStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_photoStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_photoStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_photoStrip->setWidgetResizable(false);
     m_photoStrip->setFixedHeight(kPhotoSide + m_photoStrip->horizontalScrollBar()->sizeHint().height() + 2);

@@ -145,7 +145,7 @@ QWidget* KnifeInfoPage::buildBody()
     m_photoStrip = new QScrollArea(m_body);
     m_photoStrip->setObjectName(QStringLiteral("photoStrip"));
     m_photoStrip->setFrameShape(QFrame::NoFrame);
-    m_photoStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_photoStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_photoStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_photoStrip->setFixedHeight(kTileSide + m_photoStrip->horizontalScrollBar()->sizeHint().height() + 2);
     auto* tiles = new QWidget;

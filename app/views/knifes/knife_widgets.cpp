@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -106,9 +107,18 @@ namespace {
 class ArrowComboBox : public QComboBox
 {
 public:
-    using QComboBox::QComboBox;
+    explicit ArrowComboBox(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
+    // Scrolling the form over a drop-down must not change the choice.
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
