@@ -26,7 +26,6 @@
 #include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
 
-#include <QBuffer>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QImage>
@@ -53,17 +52,6 @@ public:
     }
 };
 
-QByteArray png(const QColor& colour, QSize size = QSize(60, 40))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QJsonObject bodyOf(const RecordedRequest& request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -82,7 +70,7 @@ private slots:
         for (const char* name : {"a", "b", "c", "d", "e"}) {
             QFile file(m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(png(QColor::fromHsv(int(name[0]) * 40 % 360, 200, 200)));
+            file.write(pictureBytes(QColor::fromHsv(int(name[0]) * 40 % 360, 200, 200), QSize(60, 40)));
         }
     }
 
@@ -554,7 +542,7 @@ private:
         if (r.path == QStringLiteral("/classifications"))
             return json(QStringLiteral("{\"classifications\": %1}").arg(m_classifications));
         if (r.path.startsWith(QStringLiteral("/photos/")))
-            return ScriptedResponse{200, png(Qt::darkCyan), "image/png"};
+            return ScriptedResponse{200, pictureBytes(Qt::darkCyan, QSize(60, 40)), "image/png"};
         if (r.path.startsWith(QStringLiteral("/knifes/")))
             return ScriptedResponse{m_saveStatus, m_saveBody};
         return ScriptedResponse{404, "{}"};

@@ -339,18 +339,18 @@ private slots:
         m_server.requests.clear();
 
         chooseAction(page, QStringLiteral("deleteAction"));
-        auto* sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("deleteSelectionSheet"));
+        auto* sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("confirmSheet"));
         QVERIFY(sheet);
         QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Atenção"));
         QVERIFY(sheet->messageLabel()->text().contains(QStringLiteral("2")));
         QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!m_window->findChild<ShowModalDialog*>(QStringLiteral("deleteSelectionSheet")));
+        QTRY_VERIFY(!m_window->findChild<ShowModalDialog*>(QStringLiteral("confirmSheet")));
         QVERIFY(m_server.requests.isEmpty());
         QCOMPARE(page->selectedKnives().size(), 2);
 
         m_refused = {QStringLiteral("DELETE k1")};
         chooseAction(page, QStringLiteral("deleteAction"));
-        sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("deleteSelectionSheet"));
+        sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("confirmSheet"));
         QVERIFY(sheet);
         QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(page->selectedKnives().isEmpty() && !page->isLoading() &&

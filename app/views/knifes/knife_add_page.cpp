@@ -54,7 +54,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 constexpr int kPhotoSide = 200;
 constexpr int kTileGap = 10;
 
