@@ -4,6 +4,7 @@
 #include "fake_documents.h"
 #include "fake_session.h"
 #include "gui_test_app.h"
+#include "knife_test_support.h"
 #include "recording_server.h"
 
 #include "helpers/localization.h"
@@ -99,12 +100,7 @@ private slots:
             }
             return RouteGenerator::generatorRoute(settings);
         });
-        m_app->resize(800, 900);
-        m_app->show();
-        m_args = std::make_shared<ScreenArguments>();
-        m_args->authUser = std::make_shared<AuthUsers>();
-        m_args->authUser->id = QStringLiteral("u1");
-        m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+        m_args = showHomeSignedIn(*m_app);
     }
 
     void cleanup()

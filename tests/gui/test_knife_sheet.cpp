@@ -3,7 +3,7 @@
 #include "coro_test.h"
 #include "fake_documents.h"
 #include "gui_test_app.h"
-#include "knife_samples.h"
+#include "knife_test_support.h"
 #include "recording_server.h"
 
 #include "helpers/pdf_helper.h"

@@ -415,5 +415,11 @@ QCoro::Task<> KnifeInfoPage::confirmDelete()
             self->m_busy = false;
             showSnackbar(self, QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
         }
+    } catch (...) {
+        // Whatever else went wrong, the overlay must not stay over the screen.
+        if (overlay)
+            ProgressOverlay::dismiss();
+        if (self)
+            self->m_busy = false;
     }
 }

@@ -492,20 +492,20 @@ void KnifePage::refreshFloatingAction()
     }
     const bool one = m_state.selectedKnives.size() == 1;
     QList<KnifeActionMenu::Entry> entries;
-    entries.append({QStringLiteral("Publicar"), knifeglyph::visibility, colors::primaryColor, QStringLiteral("publishAction"),
-                    [this] { start(publishSelection()); }});
-    entries.append({QStringLiteral("Ocultar"), knifeglyph::visibilityOff, colors::primaryColor, QStringLiteral("hideAction"),
-                    [this] { start(hideSelection()); }});
+    entries.append({QStringLiteral("Publicar"), knifeglyph::visibility, colors::primaryColor,
+                    QStringLiteral("publishAction"), [this] { start(publishSelection()); }});
+    entries.append({QStringLiteral("Ocultar"), knifeglyph::visibilityOff, colors::primaryColor,
+                    QStringLiteral("hideAction"), [this] { start(hideSelection()); }});
     if (one)
-        entries.append(
-            {QStringLiteral("Copiar link"), knifeglyph::contentCopy, colors::primaryColor, QStringLiteral("copyLinkAction"), [this] {
-                 if (!m_state.selectedKnives.isEmpty())
-                     copyPublicLink(m_state.selectedKnives.first());
-             }});
-    entries.append({i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor, QStringLiteral("deleteAction"),
-                    [this] { start(deleteSelection()); }});
-    entries.append({i18n(QStringLiteral("print")), knifeglyph::pictureAsPdf, colors::primaryColor, QStringLiteral("printAction"),
-                    [this] { start(printSelection()); }});
+        entries.append({QStringLiteral("Copiar link"), knifeglyph::contentCopy, colors::primaryColor,
+                        QStringLiteral("copyLinkAction"), [this] {
+                            if (!m_state.selectedKnives.isEmpty())
+                                copyPublicLink(m_state.selectedKnives.first());
+                        }});
+    entries.append({i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
+                    QStringLiteral("deleteAction"), [this] { start(deleteSelection()); }});
+    entries.append({i18n(QStringLiteral("print")), knifeglyph::pictureAsPdf, colors::primaryColor,
+                    QStringLiteral("printAction"), [this] { start(printSelection()); }});
     QStringList labels;
     for (const auto& entry : std::as_const(entries))
         labels << entry.label;
@@ -715,7 +715,8 @@ QCoro::Task<> KnifePage::publishSelection()
 
 QCoro::Task<> KnifePage::hideSelection()
 {
-    return sendForSelection(m_state.selectedKnives, [](const KnifePtr& knife) { return KnifeService::unpublish(knife); });
+    return sendForSelection(m_state.selectedKnives,
+                            [](const KnifePtr& knife) { return KnifeService::unpublish(knife); });
 }
 
 QCoro::Task<> KnifePage::deleteSelection()

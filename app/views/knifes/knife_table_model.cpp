@@ -20,9 +20,11 @@ QList<KnifeChip> catalogStatusChips(const Knife& knife)
 {
     QList<KnifeChip> chips;
     if (knife.isPublic)
-        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Publicado"), QColor(0xC8, 0xE6, 0xC9), knifeglyph::publicGlobe});
+        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Publicado"), QColor(0xC8, 0xE6, 0xC9),
+                      knifeglyph::publicGlobe});
     else
-        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Oculto"), QColor(0xE0, 0xE0, 0xE0), knifeglyph::visibilityOff});
+        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Oculto"), QColor(0xE0, 0xE0, 0xE0),
+                      knifeglyph::visibilityOff});
     const QString status = knife.status.value_or(QString());
     if (status == QLatin1String("sold"))
         chips.append({KnifeChip::Kind::Sold, QStringLiteral("Vendido"), QColor(0xFF, 0xCD, 0xD2)});

@@ -96,7 +96,8 @@ void KnifeTableDelegate::paintTickBox(QPainter* painter, const QRect& box, Qt::C
         painter->setPen(Qt::NoPen);
         painter->setBrush(colors::primaryColor);
         painter->drawRoundedRect(r.adjusted(-1, -1, 1, 1), 2, 2);
-        drawGlyph(painter, box, state == Qt::Checked ? knifeglyph::check : knifeglyph::remove, Qt::white, box.width() - 2);
+        drawGlyph(painter, box, state == Qt::Checked ? knifeglyph::check : knifeglyph::remove, Qt::white,
+                  box.width() - 2);
     }
     painter->restore();
 }
@@ -207,8 +208,8 @@ void KnifeTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(QRect(inner.left(), inner.top(), room, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           shown);
         const int iconX = inner.left() + textWidth + (shown.isEmpty() ? 0 : 6);
-        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), knifeglyph::edit, QColor(0x75, 0x75, 0x75),
-                  icon);
+        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), knifeglyph::edit,
+                  QColor(0x75, 0x75, 0x75), icon);
         break;
     }
     case Column::Photo: {
@@ -324,7 +325,8 @@ void KnifeTableHeader::paintSection(QPainter* painter, const QRect& rect, int lo
         // Arrow after the title (right after it when the title is short).
         const int titleWidth = std::min(inner.width(), QFontMetrics(painter->font()).horizontalAdvance(title));
         const QRect arrowRect(inner.left() + titleWidth + 4, rect.center().y() - 9, 18, 18);
-        drawGlyph(painter, arrowRect, m_ascending ? knifeglyph::arrowUpward : knifeglyph::arrowDownward, QColor(0x21, 0x21, 0x21), 18);
+        drawGlyph(painter, arrowRect, m_ascending ? knifeglyph::arrowUpward : knifeglyph::arrowDownward,
+                  QColor(0x21, 0x21, 0x21), 18);
     }
     painter->restore();
 }

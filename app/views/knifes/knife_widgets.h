@@ -20,7 +20,6 @@ class QLabel;
 QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message, QString confirmText,
                                QString cancelText);
 
-
 // A picture tile cropped to fill its square; a click opens it.
 class PhotoTile : public QAbstractButton
 {

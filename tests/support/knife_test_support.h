@@ -1,13 +1,19 @@
 #pragma once
 
-// A knife with every property filled, as the detail screen and the sheet show it.
+// Common ground of the knife screen tests: a fully described knife, and the
+// application window on the home screen of a signed-in user.
 
+#include "main/my_app.h"
+#include "models/auth_users.h"
 #include "models/classification.h"
 #include "models/knife.h"
 #include "models/supplier.h"
+#include "router/navigator.h"
+#include "router/screen_arguments.h"
 
 #include <memory>
 
+// Every property filled, as the detail screen and the sheet show it.
 inline std::shared_ptr<Knife> sampleKnife()
 {
     auto knife = std::make_shared<Knife>();
@@ -34,4 +40,16 @@ inline std::shared_ptr<Knife> sampleKnife()
     classification->description = QStringLiteral("Facas de caça");
     knife->classification = classification;
     return knife;
+}
+
+// Shows the window (800 x 900) on the home screen for the user "u1"; answers the shared arguments.
+inline ScreenArgumentsPtr showHomeSignedIn(MyApp& app)
+{
+    app.resize(800, 900);
+    app.show();
+    auto arguments = std::make_shared<ScreenArguments>();
+    arguments->authUser = std::make_shared<AuthUsers>();
+    arguments->authUser->id = QStringLiteral("u1");
+    app.navigator()->replaceAll(QStringLiteral("/home"), arguments);
+    return arguments;
 }
