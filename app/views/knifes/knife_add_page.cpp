@@ -55,6 +55,7 @@
 
 namespace {
 constexpr int kPhotoSide = 200;
+constexpr int kFieldInset = 4;
 constexpr int kTileGap = 10;
 
 // "empty or n": an empty field passes, else at least n characters as typed.
@@ -331,7 +332,14 @@ void KnifeAddPage::buildForm()
     m_gridRows << m_classificationChoice;
     layoutRows(1);
 
-    column->addWidget(buildPublication());
+    // The fields draw their frames 4 pixels inside their edges: the card and the button line up with them.
+    const auto alignedWithFields = [&column](QWidget* widget) {
+        auto* inset = new QHBoxLayout;
+        inset->setContentsMargins(kFieldInset, 0, kFieldInset, 0);
+        inset->addWidget(widget);
+        column->addLayout(inset);
+    };
+    alignedWithFields(buildPublication());
 
     m_notes = addTextRow("notes", QStringLiteral("notesField"), emptyOrAtLeast(3, "requiredNote"), true);
     column->addWidget(m_notes);
@@ -342,7 +350,7 @@ void KnifeAddPage::buildForm()
                                       [this] { onSavePressed(); });
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setParent(m_body);
-    column->addWidget(m_save);
+    alignedWithFields(m_save);
     column->addStretch();
 }
 
@@ -455,7 +463,11 @@ QWidget* KnifeAddPage::buildPublication()
     m_isPublicSwitch = new ToggleSwitch(QStringLiteral("Publicar no catálogo"), m_publicationContent);
     m_isPublicSwitch->setObjectName(QStringLiteral("isPublicSwitch"));
     connect(m_isPublicSwitch, &ToggleSwitch::clicked, this, [this](bool on) { onPublicChanged(on); });
-    content->addWidget(m_isPublicSwitch);
+    // The switches start where the fields draw their frames.
+    auto* publicRow = new QHBoxLayout;
+    publicRow->setContentsMargins(kFieldInset, 0, kFieldInset, 0);
+    publicRow->addWidget(m_isPublicSwitch);
+    content->addLayout(publicRow);
 
     CustomTextFormFieldOptions titleOptions;
     titleOptions.labelText = QStringLiteral("Título público");
@@ -472,6 +484,7 @@ QWidget* KnifeAddPage::buildPublication()
     content->addWidget(m_publicDescription);
 
     auto* switches = new QHBoxLayout;
+    switches->setContentsMargins(kFieldInset, 0, kFieldInset, 0);
     switches->setSpacing(16);
     m_showPriceSwitch = new ToggleSwitch(QStringLiteral("Mostrar preço"), m_publicationContent);
     m_showPriceSwitch->setObjectName(QStringLiteral("showPriceSwitch"));
@@ -989,6 +1002,19 @@ QCoro::Task<> KnifeAddPage::onPressedData()
         const QDate marked = m_selectedDate.value_or(today);
         calendar->setSelectedDate(std::clamp(marked, first, last));
         calendar->setMinimumSize(320, 280);
+        // The style's stock arrows (green on this theme) give way to white chevrons.
+        const std::pair<const char*, char16_t> arrows[] = {{"qt_calendar_prevmonth", knifeglyph::chevronLeft},
+                                                           {"qt_calendar_nextmonth", knifeglyph::chevronRight}};
+        for (const auto& [name, glyph] : arrows) {
+            if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+                QIcon icon = theme::materialIcon(glyph, Qt::white, 22);
+                // At either end of the range the arrow is disabled: grey, not white.
+                icon.addPixmap(theme::materialIcon(glyph, QColor(0x75, 0x75, 0x75), 22).pixmap(22, 22),
+                               QIcon::Disabled);
+                arrow->setIcon(icon);
+                arrow->setIconSize(QSize(22, 22));
+            }
+        }
         layout->addWidget(calendar);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
