@@ -467,6 +467,7 @@ private slots:
         QVERIFY(banner->isVisible());
         // What could be loaded is there.
         QCOMPARE(combo(editor, "supplierChoice")->count(), 3);
+        chooseEntry(combo(editor, "supplierChoice"), 1);
 
         m_classifications = QStringLiteral("[{\"_id\": {\"$oid\": \"c1\"}, \"name\": \"Caça\", \"acronym\": \"CC\"}]");
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
@@ -474,6 +475,9 @@ private slots:
         QVERIFY(!editor->initError());
         QVERIFY(!banner->isVisible());
         QCOMPARE(combo(editor, "classificationChoice")->count(), 1);
+        // The suppliers came again as new records: the one chosen before is still the one shown and kept.
+        QCOMPARE(editor->selectedSupplier()->id.value_or(QString()), QStringLiteral("s2"));
+        QCOMPARE(combo(editor, "supplierChoice")->currentIndex(), 1);
     }
 
     // With KNIFE_SHOTS set to a folder: pictures of the editor, wide and narrow, in both languages.

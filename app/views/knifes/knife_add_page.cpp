@@ -91,6 +91,19 @@ QPushButton* outlinedButton(char16_t glyph, const QString& text, const QString& 
     return button;
 }
 
+// The entry of `list` with the id of `wanted`, or none.
+template <typename Record>
+std::shared_ptr<Record> sameRecord(const QList<std::shared_ptr<Record>>& list, const std::shared_ptr<Record>& wanted)
+{
+    if (!wanted || !wanted->id)
+        return nullptr;
+    for (const auto& record : list) {
+        if (record && record->id == wanted->id)
+            return record;
+    }
+    return nullptr;
+}
+
 QString supplierName(const Supplier& supplier)
 {
     return supplier.firstName.value_or(QString()) + QLatin1Char(' ') + supplier.lastName.value_or(QString());
@@ -617,16 +630,21 @@ QCoro::Task<> KnifeAddPage::getSuppliers()
 {
     QPointer<KnifeAddPage> self(this);
     auto list = co_await SupplierService::getSuppliers(m_args->authUser);
-    if (self)
-        self->m_suppliers = list;
+    if (!self)
+        co_return;
+    self->m_suppliers = list;
+    // A reload (after "Tentar novamente") brings new records: the choice follows by id.
+    self->m_selectedSupplier = sameRecord(self->m_suppliers, self->m_selectedSupplier);
 }
 
 QCoro::Task<> KnifeAddPage::getClassifications()
 {
     QPointer<KnifeAddPage> self(this);
     auto list = co_await ClassificationService::getClassification();
-    if (self)
-        self->m_classifications = list;
+    if (!self)
+        co_return;
+    self->m_classifications = list;
+    self->m_selectedClassification = sameRecord(self->m_classifications, self->m_selectedClassification);
 }
 
 QCoro::Task<> KnifeAddPage::recoverData()
@@ -684,26 +702,14 @@ QCoro::Task<> KnifeAddPage::recoverData()
     }
 
     if (knife->supplier) {
-        m_selectedSupplier.reset();
-        for (const auto& supplier : std::as_const(m_suppliers)) {
-            if (supplier && supplier->id == knife->supplier->id) {
-                m_selectedSupplier = supplier;
-                break;
-            }
-        }
+        m_selectedSupplier = sameRecord(m_suppliers, knife->supplier);
         if (!m_selectedSupplier) {
             m_suppliers.prepend(knife->supplier);
             m_selectedSupplier = knife->supplier;
         }
     }
     if (knife->classification) {
-        m_selectedClassification.reset();
-        for (const auto& classification : std::as_const(m_classifications)) {
-            if (classification && classification->id == knife->classification->id) {
-                m_selectedClassification = classification;
-                break;
-            }
-        }
+        m_selectedClassification = sameRecord(m_classifications, knife->classification);
         if (!m_selectedClassification) {
             m_classifications.prepend(knife->classification);
             m_selectedClassification = knife->classification;
@@ -1133,16 +1139,11 @@ QCoro::Task<> KnifeAddPage::addSupplier()
             returned = *given;
         self->m_selectedSupplier.reset();
         if (returned && returned->supplier) {
-            const std::optional<QString> id = returned->supplier->id;
+            const std::shared_ptr<Supplier> created = returned->supplier;
             co_await self->getSuppliers();
             if (!(self && self->isShown()))
                 co_return;
-            for (const auto& supplier : std::as_const(self->m_suppliers)) {
-                if (supplier && id && supplier->id == id) {
-                    self->m_selectedSupplier = supplier;
-                    break;
-                }
-            }
+            self->m_selectedSupplier = sameRecord(self->m_suppliers, created);
         }
         self->refreshSupplierChoices();
     } catch (const std::exception& e) {
