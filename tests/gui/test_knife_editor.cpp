@@ -4,6 +4,7 @@
 #include "fake_documents.h"
 #include "fake_session.h"
 #include "gui_test_app.h"
+#include "knife_test_support.h"
 #include "recording_server.h"
 
 #include "helpers/localization.h"
@@ -26,7 +27,6 @@
 #include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
 
-#include <QBuffer>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QImage>
@@ -55,17 +55,6 @@ public:
     }
 };
 
-QByteArray png(const QColor& colour, QSize size = QSize(60, 40))
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QJsonObject bodyOf(const RecordedRequest& request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -84,7 +73,7 @@ private slots:
         for (const char* name : {"a", "b", "c", "d", "e"}) {
             QFile file(m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(png(QColor::fromHsv(int(name[0]) * 40 % 360, 200, 200)));
+            file.write(pictureBytes(QColor::fromHsv(int(name[0]) * 40 % 360, 200, 200), QSize(60, 40)));
         }
     }
 
@@ -113,12 +102,7 @@ private slots:
             }
             return RouteGenerator::generatorRoute(settings);
         });
-        m_app->resize(800, 900);
-        m_app->show();
-        m_args = std::make_shared<ScreenArguments>();
-        m_args->authUser = std::make_shared<AuthUsers>();
-        m_args->authUser->id = QStringLiteral("u1");
-        m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+        m_args = showHomeSignedIn(*m_app);
     }
 
     void cleanup()
@@ -500,6 +484,7 @@ private slots:
         QVERIFY(banner->isVisible());
         // What could be loaded is there.
         QCOMPARE(combo(editor, "supplierChoice")->count(), 3);
+        chooseEntry(combo(editor, "supplierChoice"), 1);
 
         m_classifications = QStringLiteral("[{\"_id\": {\"$oid\": \"c1\"}, \"name\": \"Caça\", \"acronym\": \"CC\"}]");
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
@@ -507,6 +492,9 @@ private slots:
         QVERIFY(!editor->initError());
         QVERIFY(!banner->isVisible());
         QCOMPARE(combo(editor, "classificationChoice")->count(), 1);
+        // The suppliers came again as new records: the one chosen before is still the one shown and kept.
+        QCOMPARE(editor->selectedSupplier()->id.value_or(QString()), QStringLiteral("s2"));
+        QCOMPARE(combo(editor, "supplierChoice")->currentIndex(), 1);
     }
 
     // With KNIFE_SHOTS set to a folder: pictures of the editor, wide and narrow, in both languages.
@@ -571,7 +559,7 @@ private:
         if (r.path == QStringLiteral("/classifications"))
             return json(QStringLiteral("{\"classifications\": %1}").arg(m_classifications));
         if (r.path.startsWith(QStringLiteral("/photos/")))
-            return ScriptedResponse{200, png(Qt::darkCyan), "image/png"};
+            return ScriptedResponse{200, pictureBytes(Qt::darkCyan, QSize(60, 40)), "image/png"};
         if (r.path.startsWith(QStringLiteral("/knifes/")))
             return ScriptedResponse{m_saveStatus, m_saveBody};
         return ScriptedResponse{404, "{}"};

@@ -4,6 +4,7 @@
 #include "fake_documents.h"
 #include "fake_session.h"
 #include "gui_test_app.h"
+#include "knife_test_support.h"
 #include "recording_server.h"
 
 #include "helpers/localization.h"
@@ -14,6 +15,7 @@
 #include "models/supplier.h"
 #include "router/navigator.h"
 #include "utils/deployment_settings.h"
+#include "views/knifes/knife_action_menu.h"
 #include "views/knifes/knife_info_page.h"
 #include "views/knifes/knife_page.h"
 #include "views/knifes/knife_table_view.h"
@@ -23,39 +25,14 @@
 #include "widgets/row_text.h"
 #include "widgets/snackbar.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-QByteArray png()
-{
-    QImage image(30, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-} // namespace
 
 class TestKnifeInfo : public QObject
 {
@@ -76,18 +53,13 @@ private slots:
         m_deleteStatus = 200;
         m_server.script = [this](const RecordedRequest& r) {
             if (r.path.startsWith(QStringLiteral("/photos/")))
-                return ScriptedResponse{200, png(), "image/png"};
+                return ScriptedResponse{200, pictureBytes(Qt::darkRed), "image/png"};
             if (r.method == "DELETE")
                 return ScriptedResponse{m_deleteStatus, "{\"message\": \"ok\"}"};
             return ScriptedResponse{404, "{}"};
         };
         m_app = std::make_unique<MyApp>();
-        m_app->resize(800, 900);
-        m_app->show();
-        m_args = std::make_shared<ScreenArguments>();
-        m_args->authUser = std::make_shared<AuthUsers>();
-        m_args->authUser->id = QStringLiteral("u1");
-        m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+        m_args = showHomeSignedIn(*m_app);
     }
 
     void cleanup()
@@ -191,9 +163,9 @@ private slots:
         auto knife = fullKnife();
         KnifeInfoPage* info = openInfo(knife);
         m_args->knife.reset();
-        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
-        QVERIFY(info->isActionMenuOpen());
-        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("editAction")), Qt::LeftButton);
+        QTest::mouseClick(info->actionMenu()->toggleButton(), Qt::LeftButton);
+        QVERIFY(info->actionMenu()->isOpen());
+        QTest::mouseClick(info->actionMenu()->entryButton(QStringLiteral("editAction")), Qt::LeftButton);
         QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_info", "/knifes_add"}));
         QCOMPARE(m_args->knife, knife);
         QCOMPARE(m_args->isEdit, std::optional<bool>(true));
@@ -225,8 +197,8 @@ private slots:
         QFETCH(bool, closes);
         m_deleteStatus = status;
         KnifeInfoPage* info = openInfo(fullKnife());
-        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
-        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("deleteAction")), Qt::LeftButton);
+        QTest::mouseClick(info->actionMenu()->toggleButton(), Qt::LeftButton);
+        QTest::mouseClick(info->actionMenu()->entryButton(QStringLiteral("deleteAction")), Qt::LeftButton);
         QTRY_COMPARE(ModalLayer::openOver(info).size(), 1);
         ModalLayer* sheet = ModalLayer::openOver(info).first();
         QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Atenção"));
@@ -275,8 +247,8 @@ private slots:
         QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {}, list->table()->codePoint(0));
         QTRY_VERIFY(qobject_cast<KnifeInfoPage*>(m_app->navigator()->top()));
         auto* info = qobject_cast<KnifeInfoPage*>(m_app->navigator()->top());
-        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
-        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("deleteAction")), Qt::LeftButton);
+        QTest::mouseClick(info->actionMenu()->toggleButton(), Qt::LeftButton);
+        QTest::mouseClick(info->actionMenu()->entryButton(QStringLiteral("deleteAction")), Qt::LeftButton);
         QTRY_COMPARE(ModalLayer::openOver(info).size(), 1);
         ModalLayer::openOver(info).first()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
         QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
@@ -299,10 +271,10 @@ private slots:
                 QTest::qWait(300);
                 const QString name = QStringLiteral("%1/info-%2-%3").arg(folder, locale).arg(width);
                 m_app->grab().save(name + QStringLiteral(".png"));
-                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("actionMenuButton")), Qt::LeftButton);
+                QTest::mouseClick(info->actionMenu()->toggleButton(), Qt::LeftButton);
                 QTest::qWait(50);
                 m_app->grab().save(name + QStringLiteral("-menu.png"));
-                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("deleteAction")), Qt::LeftButton);
+                QTest::mouseClick(info->actionMenu()->entryButton(QStringLiteral("deleteAction")), Qt::LeftButton);
                 QTest::qWait(300);
                 m_app->grab().save(name + QStringLiteral("-delete.png"));
                 ModalLayer::openOver(info).first()->close();
@@ -319,32 +291,10 @@ private slots:
 private:
     std::shared_ptr<Knife> fullKnife()
     {
-        auto knife = std::make_shared<Knife>();
-        knife->id = QStringLiteral("k1");
+        auto knife = sampleKnife();
         knife->authUser = m_args->authUser;
-        knife->model = QStringLiteral("Bowie");
-        knife->knifeCode = QStringLiteral("FACA 01");
-        knife->steelType = QStringLiteral("D2");
-        knife->totalLength = QStringLiteral("30 cm");
-        knife->purchaseDate = QStringLiteral("2024-03-05");
-        knife->purchaseValueBRL = 1234.5;
-        knife->usdExchangeRate = 5.1;
-        knife->purchaseValueUSD = 242.06;
-        knife->sellingPrice = 2000;
-        knife->status = QStringLiteral("sold");
-        knife->notes = QStringLiteral("Cabo de ipê");
         knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png"),
                                     m_server.baseUrl() + QStringLiteral("/photos/2.png")};
-        auto supplier = std::make_shared<Supplier>();
-        supplier->id = QStringLiteral("s1");
-        supplier->firstName = QStringLiteral("João");
-        supplier->lastName = QStringLiteral("Ferreira");
-        knife->supplier = supplier;
-        auto classification = std::make_shared<Classification>();
-        classification->name = QStringLiteral("Caça");
-        classification->acronym = QStringLiteral("CC");
-        classification->description = QStringLiteral("Facas de caça");
-        knife->classification = classification;
         return knife;
     }
 

@@ -2,6 +2,7 @@
 // publication dialog and the list document, against a recording server.
 
 #include "coro_test.h"
+#include "fake_documents.h"
 #include "fake_session.h"
 #include "gui_test_app.h"
 #include "recording_server.h"
@@ -15,8 +16,8 @@
 #include "views/knifes/knife_page.h"
 #include "views/knifes/knife_photo_cache.h"
 #include "views/knifes/knife_publication_dialog.h"
-#include "widgets/toggle_switch.h"
 #include "views/knifes/knife_table_view.h"
+#include "widgets/toggle_switch.h"
 #include "widgets/modal_layer.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/show_modal_dialog.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -76,13 +76,6 @@ QList<KnifeSpec> numbered(int count)
                       QStringLiteral("Modelo %1").arg(i)});
     return specs;
 }
-
-struct TempPaths : Paths
-{
-    QString dir;
-    QString documentsPath() const override { return dir; }
-    QString appDataPath() const override { return dir; }
-};
 
 // A picture that looks a little like a blade on a coloured background.
 QByteArray photo(int n)
@@ -131,7 +124,6 @@ private slots:
     {
         m_env = std::make_unique<GuiTestEnvironment>();
         m_paths = std::make_shared<TempPaths>();
-        m_paths->dir = m_documents.path();
         m_env->registry.provide<Paths>(m_paths);
         m_server.requests.clear();
         m_knives = numbered(3);
@@ -339,18 +331,18 @@ private slots:
         m_server.requests.clear();
 
         chooseAction(page, QStringLiteral("deleteAction"));
-        auto* sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("deleteSelectionSheet"));
+        auto* sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("confirmSheet"));
         QVERIFY(sheet);
         QCOMPARE(sheet->titleLabel()->text(), QStringLiteral("Atenção"));
         QVERIFY(sheet->messageLabel()->text().contains(QStringLiteral("2")));
         QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!m_window->findChild<ShowModalDialog*>(QStringLiteral("deleteSelectionSheet")));
+        QTRY_VERIFY(!m_window->findChild<ShowModalDialog*>(QStringLiteral("confirmSheet")));
         QVERIFY(m_server.requests.isEmpty());
         QCOMPARE(page->selectedKnives().size(), 2);
 
         m_refused = {QStringLiteral("DELETE k1")};
         chooseAction(page, QStringLiteral("deleteAction"));
-        sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("deleteSelectionSheet"));
+        sheet = m_window->findChild<ShowModalDialog*>(QStringLiteral("confirmSheet"));
         QVERIFY(sheet);
         QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(page->selectedKnives().isEmpty() && !page->isLoading() &&
@@ -716,7 +708,6 @@ private:
 
     RecordingServer m_server;
     FakeSession m_session;
-    QTemporaryDir m_documents;
     std::shared_ptr<TempPaths> m_paths;
     std::unique_ptr<GuiTestEnvironment> m_env;
     std::unique_ptr<QWidget> m_window;

@@ -3,6 +3,7 @@
 #include "coro_test.h"
 #include "fake_documents.h"
 #include "gui_test_app.h"
+#include "knife_test_support.h"
 #include "recording_server.h"
 
 #include "helpers/pdf_helper.h"
@@ -10,10 +11,7 @@
 #include "models/knife.h"
 #include "models/supplier.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -21,48 +19,17 @@ namespace {
 
 std::shared_ptr<Knife> fullKnife()
 {
-    auto knife = std::make_shared<Knife>();
-    knife->model = QStringLiteral("Bowie Sertanejo");
-    knife->knifeCode = QStringLiteral("FACA 01");
-    auto supplier = std::make_shared<Supplier>();
-    supplier->firstName = QStringLiteral("João");
-    supplier->lastName = QStringLiteral("Ferreira");
-    knife->supplier = supplier;
-    auto classification = std::make_shared<Classification>();
-    classification->name = QStringLiteral("Caça");
-    classification->acronym = QStringLiteral("CC");
-    classification->description = QStringLiteral("Facas de caça");
-    knife->classification = classification;
-    knife->steelType = QStringLiteral("D2");
-    knife->purchaseDate = QStringLiteral("2024-03-05");
-    knife->purchaseValueBRL = 1234.5;
+    auto knife = sampleKnife();
     knife->usdExchangeRate = 5.2;
     knife->purchaseValueUSD = 237.4;
-    knife->sellingPrice = 2000;
-    knife->status = QStringLiteral("sold");
-    knife->notes = QStringLiteral("Cabo de ipê");
     return knife;
-}
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pdfText(const QString& path)
-{
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 // Each text run of the page with the font it is drawn in: "<text>|<colour>|<italic>".
 QStringList styledRuns(const QString& path)
 {
-    const QString xml = run(QStringLiteral("pdftohtml"),
-                            {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), path});
+    const QString xml = toolOutput(QStringLiteral("pdftohtml"),
+                                   {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), path});
     QHash<QString, QString> colours;
     static const QRegularExpression fontspec(QStringLiteral("<fontspec id=\"(\\d+)\"[^>]*color=\"(#[0-9a-fA-F]+)\""));
     for (auto it = fontspec.globalMatch(xml); it.hasNext();) {
@@ -95,17 +62,6 @@ void keep(const QString& path, const QString& name)
     QFile::copy(path, folder + QLatin1Char('/') + name);
 }
 
-QByteArray pngBytes(const QColor& colour)
-{
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 class TestKnifeSheet : public QObject
@@ -123,7 +79,7 @@ private slots:
                 return ScriptedResponse{200, "not a picture", "text/plain"};
             if (request.path.contains(QStringLiteral("missing")))
                 return ScriptedResponse{404, "", "text/plain"};
-            return ScriptedResponse{200, pngBytes(Qt::darkGreen), "image/png"};
+            return ScriptedResponse{200, pictureBytes(Qt::darkGreen), "image/png"};
         };
     }
     void cleanup()
@@ -204,10 +160,10 @@ private slots:
         QVERIFY(written->value && written->value->has_value());
         QCOMPARE(m_server.requests.size(), 3);
         keep(**written->value, QStringLiteral("sheet-photos.pdf"));
-        const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), **written->value});
+        const QString images = toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), **written->value});
         // Two header lines, then one line per picture drawn: the failed download is left out.
         QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, 2);
-        QCOMPARE(run(QStringLiteral("pdfinfo"), {**written->value})
+        QCOMPARE(toolOutput(QStringLiteral("pdfinfo"), {**written->value})
                      .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))),
                  true);
     }
@@ -241,7 +197,7 @@ private slots:
         QCOMPARE(QDir(m_paths->documentsPath()).entryList(QDir::Files), QStringList{"example.pdf"});
         const QString text = pdfText(**written->value);
         QVERIFY(text.contains(QStringLiteral("Canivete Gaúcho")));
-        QVERIFY(!text.contains(QStringLiteral("Bowie Sertanejo")));
+        QVERIFY(!text.contains(QStringLiteral("Bowie")));
     }
 
     void longNotesStayOnOnePage()
@@ -253,7 +209,7 @@ private slots:
         auto written = runTask(PdfHelper::generatePdf(knife, false));
         QVERIFY(written->value->has_value());
         keep(**written->value, QStringLiteral("sheet-long.pdf"));
-        const QString info = run(QStringLiteral("pdfinfo"), {**written->value});
+        const QString info = toolOutput(QStringLiteral("pdfinfo"), {**written->value});
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
         QVERIFY(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)")) ||
                 info.contains(QStringLiteral("595 x 842")));

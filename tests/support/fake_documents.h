@@ -1,13 +1,18 @@
 #pragma once
 
-// Stand-ins for the file dialog, the share sheet and the user's folders.
+// Stand-ins for the file dialog, the share sheet and the user's folders, and the
+// pictures and PDF reading that the tests around them need.
 
 #include "platform/file_picker.h"
 #include "platform/paths.h"
 #include "platform/share_sheet.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -47,3 +52,31 @@ public:
     QString documentsPath() const override { return dir.path() + QStringLiteral("/Documents"); }
     QString appDataPath() const override { return dir.path() + QStringLiteral("/AppData"); }
 };
+
+// A plain picture of one colour, encoded as PNG.
+inline QByteArray pictureBytes(const QColor& colour, QSize size = QSize(40, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The output of a command line tool (empty when it does not finish in 30 s).
+inline QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF document as a reader sees it, laid out (poppler's pdftotext).
+inline QString pdfText(const QString& path)
+{
+    return toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+}

@@ -1,6 +1,8 @@
 #include "views/knifes/knife_action_menu.h"
 
+#include "helpers/localization.h"
 #include "utils/colors.h"
+#include "views/knifes/knife_glyphs.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -13,9 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kMenuIcon = 0xe5d2;  // "menu"
-constexpr char16_t kCloseIcon = 0xe5cd; // "close"
-
 // A pale veil over the screen behind the open menu.
 class Scrim : public QWidget
 {
@@ -89,7 +88,6 @@ KnifeActionMenu::KnifeActionMenu(QWidget* parent) : QWidget(parent)
 
     m_toggle = new QPushButton(this);
     m_toggle->setObjectName(QStringLiteral("knifeActionMenuButton"));
-    m_toggle->setAccessibleName(QStringLiteral("Ações"));
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setFixedSize(56, 56);
     m_toggle->setIconSize(QSize(26, 26));
@@ -112,6 +110,7 @@ void KnifeActionMenu::setEntries(const QList<Entry>& entries)
 {
     m_entries = entries;
     rebuild();
+    setOpen(m_open);
 }
 
 QStringList KnifeActionMenu::entryLabels() const
@@ -159,9 +158,13 @@ void KnifeActionMenu::rebuild()
         button->setFixedSize(40, 40);
         button->setIcon(theme::materialIcon(entry.icon, entry.iconColor, 22));
         button->setIconSize(QSize(22, 22));
-        button->setStyleSheet(QStringLiteral("QPushButton { background: white; border: none; border-radius: 20px; }"
-                                             "QPushButton:hover { background: #F6EEF1; }"
-                                             "QPushButton:focus { background: #ECDCE1; }"));
+        const bool plain = entry.background == QColor(Qt::white);
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 20px; }"
+                                             "QPushButton:hover { background: %2; }"
+                                             "QPushButton:focus { background: %3; }")
+                                  .arg(entry.background.name(),
+                                       plain ? QStringLiteral("#F6EEF1") : entry.background.lighter(112).name(),
+                                       plain ? QStringLiteral("#ECDCE1") : entry.background.darker(112).name()));
         addShadow(button, 8);
         rowLayout->addWidget(button);
 
@@ -197,7 +200,9 @@ void KnifeActionMenu::setOpen(bool open)
         }
     }
     m_panel->setVisible(open);
-    m_toggle->setIcon(theme::materialIcon(open ? kCloseIcon : kMenuIcon, Qt::white, 26));
+    m_toggle->setIcon(theme::materialIcon(open ? knifeglyph::close : knifeglyph::menu, Qt::white, 26));
+    // Closed, the round button is named by what it offers.
+    m_toggle->setAccessibleName(open ? i18n(QStringLiteral("cancel")) : entryLabels().join(QStringLiteral(" / ")));
     adjustSize();
     emit resized();
 }

@@ -24,6 +24,8 @@ public:
         QColor iconColor;
         QString objectName;
         std::function<void()> action;
+        // The round button's fill; the icon colour above is drawn on it.
+        QColor background = Qt::white;
     };
 
     explicit KnifeActionMenu(QWidget* parent = nullptr);

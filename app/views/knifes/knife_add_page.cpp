@@ -54,8 +54,8 @@
 #include <QVBoxLayout>
 
 namespace {
-
 constexpr int kPhotoSide = 200;
+constexpr int kFieldInset = 4;
 constexpr int kTileGap = 10;
 
 // "empty or n": an empty field passes, else at least n characters as typed.
@@ -89,6 +89,19 @@ QPushButton* outlinedButton(char16_t glyph, const QString& text, const QString& 
                                          "QPushButton:focus { border-width: 2px; }")
                               .arg(colors::primaryColor.name()));
     return button;
+}
+
+// The entry of `list` with the id of `wanted`, or none.
+template <typename Record>
+std::shared_ptr<Record> sameRecord(const QList<std::shared_ptr<Record>>& list, const std::shared_ptr<Record>& wanted)
+{
+    if (!wanted || !wanted->id)
+        return nullptr;
+    for (const auto& record : list) {
+        if (record && record->id == wanted->id)
+            return record;
+    }
+    return nullptr;
 }
 
 QString supplierName(const Supplier& supplier)
@@ -332,7 +345,14 @@ void KnifeAddPage::buildForm()
     m_gridRows << m_classificationChoice;
     layoutRows(1);
 
-    column->addWidget(buildPublication());
+    // The fields draw their frames 4 pixels inside their edges: the card and the button line up with them.
+    const auto alignedWithFields = [&column](QWidget* widget) {
+        auto* inset = new QHBoxLayout;
+        inset->setContentsMargins(kFieldInset, 0, kFieldInset, 0);
+        inset->addWidget(widget);
+        column->addLayout(inset);
+    };
+    alignedWithFields(buildPublication());
 
     m_notes = addTextRow("notes", QStringLiteral("notesField"), emptyOrAtLeast(3, "requiredNote"), true);
     column->addWidget(m_notes);
@@ -343,7 +363,7 @@ void KnifeAddPage::buildForm()
                                       [this] { onSavePressed(); });
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setParent(m_body);
-    column->addWidget(m_save);
+    alignedWithFields(m_save);
     column->addStretch();
 }
 
@@ -456,7 +476,11 @@ QWidget* KnifeAddPage::buildPublication()
     m_isPublicSwitch = new ToggleSwitch(QStringLiteral("Publicar no catálogo"), m_publicationContent);
     m_isPublicSwitch->setObjectName(QStringLiteral("isPublicSwitch"));
     connect(m_isPublicSwitch, &ToggleSwitch::clicked, this, [this](bool on) { onPublicChanged(on); });
-    content->addWidget(m_isPublicSwitch);
+    // The switches start where the fields draw their frames.
+    auto* publicRow = new QHBoxLayout;
+    publicRow->setContentsMargins(kFieldInset, 0, kFieldInset, 0);
+    publicRow->addWidget(m_isPublicSwitch);
+    content->addLayout(publicRow);
 
     CustomTextFormFieldOptions titleOptions;
     titleOptions.labelText = QStringLiteral("Título público");
@@ -473,6 +497,7 @@ QWidget* KnifeAddPage::buildPublication()
     content->addWidget(m_publicDescription);
 
     auto* switches = new QHBoxLayout;
+    switches->setContentsMargins(kFieldInset, 0, kFieldInset, 0);
     switches->setSpacing(16);
     m_showPriceSwitch = new ToggleSwitch(QStringLiteral("Mostrar preço"), m_publicationContent);
     m_showPriceSwitch->setObjectName(QStringLiteral("showPriceSwitch"));
@@ -605,16 +630,21 @@ QCoro::Task<> KnifeAddPage::getSuppliers()
 {
     QPointer<KnifeAddPage> self(this);
     auto list = co_await SupplierService::getSuppliers(m_args->authUser);
-    if (self)
-        self->m_suppliers = list;
+    if (!self)
+        co_return;
+    self->m_suppliers = list;
+    // A reload (after "Tentar novamente") brings new records: the choice follows by id.
+    self->m_selectedSupplier = sameRecord(self->m_suppliers, self->m_selectedSupplier);
 }
 
 QCoro::Task<> KnifeAddPage::getClassifications()
 {
     QPointer<KnifeAddPage> self(this);
     auto list = co_await ClassificationService::getClassification();
-    if (self)
-        self->m_classifications = list;
+    if (!self)
+        co_return;
+    self->m_classifications = list;
+    self->m_selectedClassification = sameRecord(self->m_classifications, self->m_selectedClassification);
 }
 
 QCoro::Task<> KnifeAddPage::recoverData()
@@ -672,26 +702,14 @@ QCoro::Task<> KnifeAddPage::recoverData()
     }
 
     if (knife->supplier) {
-        m_selectedSupplier.reset();
-        for (const auto& supplier : std::as_const(m_suppliers)) {
-            if (supplier && supplier->id == knife->supplier->id) {
-                m_selectedSupplier = supplier;
-                break;
-            }
-        }
+        m_selectedSupplier = sameRecord(m_suppliers, knife->supplier);
         if (!m_selectedSupplier) {
             m_suppliers.prepend(knife->supplier);
             m_selectedSupplier = knife->supplier;
         }
     }
     if (knife->classification) {
-        m_selectedClassification.reset();
-        for (const auto& classification : std::as_const(m_classifications)) {
-            if (classification && classification->id == knife->classification->id) {
-                m_selectedClassification = classification;
-                break;
-            }
-        }
+        m_selectedClassification = sameRecord(m_classifications, knife->classification);
         if (!m_selectedClassification) {
             m_classifications.prepend(knife->classification);
             m_selectedClassification = knife->classification;
@@ -990,6 +1008,19 @@ QCoro::Task<> KnifeAddPage::onPressedData()
         const QDate marked = m_selectedDate.value_or(today);
         calendar->setSelectedDate(std::clamp(marked, first, last));
         calendar->setMinimumSize(320, 280);
+        // The style's stock arrows (green on this theme) give way to white chevrons.
+        const std::pair<const char*, char16_t> arrows[] = {{"qt_calendar_prevmonth", knifeglyph::chevronLeft},
+                                                           {"qt_calendar_nextmonth", knifeglyph::chevronRight}};
+        for (const auto& [name, glyph] : arrows) {
+            if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name))) {
+                QIcon icon = theme::materialIcon(glyph, Qt::white, 22);
+                // At either end of the range the arrow is disabled: grey, not white.
+                icon.addPixmap(theme::materialIcon(glyph, QColor(0x75, 0x75, 0x75), 22).pixmap(22, 22),
+                               QIcon::Disabled);
+                arrow->setIcon(icon);
+                arrow->setIconSize(QSize(22, 22));
+            }
+        }
         layout->addWidget(calendar);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
@@ -1108,16 +1139,11 @@ QCoro::Task<> KnifeAddPage::addSupplier()
             returned = *given;
         self->m_selectedSupplier.reset();
         if (returned && returned->supplier) {
-            const std::optional<QString> id = returned->supplier->id;
+            const std::shared_ptr<Supplier> created = returned->supplier;
             co_await self->getSuppliers();
             if (!(self && self->isShown()))
                 co_return;
-            for (const auto& supplier : std::as_const(self->m_suppliers)) {
-                if (supplier && id && supplier->id == id) {
-                    self->m_selectedSupplier = supplier;
-                    break;
-                }
-            }
+            self->m_selectedSupplier = sameRecord(self->m_suppliers, created);
         }
         self->refreshSupplierChoices();
     } catch (const std::exception& e) {

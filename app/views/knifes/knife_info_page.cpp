@@ -11,6 +11,7 @@
 #include "router/navigator.h"
 #include "services/knife_service.h"
 #include "utils/colors.h"
+#include "views/knifes/knife_action_menu.h"
 #include "views/knifes/knife_widgets.h"
 #include "widgets/app_bar.h"
 #include "widgets/modal_layer.h"
@@ -31,7 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 constexpr int kTileSide = 100;
 constexpr int kTileGap = 10;
 const QColor kBlue(0x21, 0x96, 0xF3);
@@ -50,39 +50,6 @@ QFrame* line(QWidget* parent)
     rule->setFixedHeight(1);
     rule->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colors::greyColor.name()));
     return rule;
-}
-
-QToolButton* roundButton(char16_t glyph, const QColor& background, int size, const QString& name,
-                         const QString& objectName, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(name);
-    button->setToolTip(name);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(size, size);
-    button->setIcon(theme::materialIcon(glyph, colors::blankColor, size / 2));
-    button->setIconSize(QSize(size / 2, size / 2));
-    button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: %2px; }"
-                                         "QToolButton:focus { border: 3px solid %3; }")
-                              .arg(background.name())
-                              .arg(size / 2)
-                              .arg(colors::darkColor.name()));
-    return button;
-}
-
-QPushButton* entryLabel(const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* label = new QPushButton(text, parent);
-    label->setObjectName(objectName);
-    label->setAccessibleName(text);
-    label->setCursor(Qt::PointingHandCursor);
-    label->setFocusPolicy(Qt::NoFocus); // the round button beside it takes the keyboard
-    label->setStyleSheet(QStringLiteral("QPushButton { background: white; color: black; border: 1px solid #E0E0E0;"
-                                        " border-radius: 6px; padding: 6px 12px; font-size: 15px;"
-                                        " font-weight: 500; }"
-                                        "QPushButton:hover { background: #F5F5F5; }"));
-    return label;
 }
 
 } // namespace
@@ -111,8 +78,7 @@ KnifeInfoPage::KnifeInfoPage(ScreenArgumentsPtr arguments, QWidget* parent)
     scroll->setWidget(buildBody());
     layout->addWidget(new ResponsiveView(scroll, this), 1);
 
-    m_menu = buildActionMenu();
-    placeActionMenu();
+    buildActionMenu();
 
     const QStringList photos = m_knife ? m_knife->photos.value_or(QStringList()) : QStringList();
     for (int i = 0; i < photos.size(); ++i)
@@ -284,65 +250,20 @@ void KnifeInfoPage::buildRows()
     }
 }
 
-QWidget* KnifeInfoPage::buildActionMenu()
+void KnifeInfoPage::buildActionMenu()
 {
-    auto* menu = new QWidget(this);
-    menu->setObjectName(QStringLiteral("actionMenu"));
-    auto* layout = new QVBoxLayout(menu);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-
-    m_menuEntries = new QWidget(menu);
-    m_menuEntries->setObjectName(QStringLiteral("actionMenuEntries"));
-    auto* entries = new QVBoxLayout(m_menuEntries);
-    entries->setContentsMargins(0, 0, 8, 0);
-    entries->setSpacing(12);
-    const auto addEntry = [&](const QString& text, char16_t glyph, const QColor& color, const QString& name) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(12);
-        row->addStretch();
-        auto* label = entryLabel(text, name + QStringLiteral("Label"), m_menuEntries);
-        auto* button = roundButton(glyph, color, 40, text, name, m_menuEntries);
-        row->addWidget(label, 0, Qt::AlignVCenter);
-        row->addWidget(button, 0, Qt::AlignVCenter);
-        entries->addLayout(row);
-        return std::make_pair(label, button);
+    if (!m_menu) {
+        m_menu = new KnifeActionMenu(this);
+        connect(m_menu, &KnifeActionMenu::resized, this, &KnifeInfoPage::placeActionMenu);
+    }
+    // Both entries on their colour: the pencil on blue, the bin on red.
+    const QList<KnifeActionMenu::Entry> entries = {
+        {i18n(QStringLiteral("edit")), knifeglyph::edit, colors::blankColor, QStringLiteral("editAction"),
+         [this] { edit(); }, kBlue},
+        {i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::blankColor, QStringLiteral("deleteAction"),
+         [this] { confirmDelete(); }, colors::redColor},
     };
-    auto [editLabel, editButton] =
-        addEntry(i18n(QStringLiteral("edit")), knifeglyph::edit, kBlue, QStringLiteral("editAction"));
-    auto [deleteLabel, deleteButton] = addEntry(i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
-                                                QStringLiteral("deleteAction"));
-    m_editLabel = editLabel;
-    m_deleteLabel = deleteLabel;
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(editLabel), static_cast<QAbstractButton*>(editButton)})
-        connect(b, &QAbstractButton::clicked, this, [this] {
-            setActionMenuOpen(false);
-            edit();
-        });
-    for (QAbstractButton* b : {static_cast<QAbstractButton*>(deleteLabel), static_cast<QAbstractButton*>(deleteButton)})
-        connect(b, &QAbstractButton::clicked, this, [this] {
-            setActionMenuOpen(false);
-            confirmDelete();
-        });
-    layout->addWidget(m_menuEntries);
-
-    m_menuButton = roundButton(knifeglyph::edit, colors::primaryColor, 56, i18n(QStringLiteral("edit")),
-                               QStringLiteral("actionMenuButton"), menu);
-    connect(m_menuButton, &QToolButton::clicked, this, [this] { setActionMenuOpen(!m_menuOpen); });
-    layout->addWidget(m_menuButton, 0, Qt::AlignRight);
-    setActionMenuOpen(false);
-    return menu;
-}
-
-void KnifeInfoPage::setActionMenuOpen(bool open)
-{
-    m_menuOpen = open;
-    m_menuEntries->setVisible(open);
-    m_menuButton->setIcon(theme::materialIcon(open ? knifeglyph::close : knifeglyph::menu, colors::blankColor, 28));
-    m_menuButton->setAccessibleName(open ? i18n(QStringLiteral("cancel"))
-                                         : i18n(QStringLiteral("edit")) + QStringLiteral(" / ") +
-                                               i18n(QStringLiteral("delete")));
-    placeActionMenu();
+    m_menu->setEntries(entries);
 }
 
 void KnifeInfoPage::placeActionMenu()
@@ -350,9 +271,8 @@ void KnifeInfoPage::placeActionMenu()
     if (!m_menu)
         return;
     m_menu->adjustSize();
-    const QSize size = m_menu->sizeHint();
-    m_menu->resize(size);
-    m_menu->move(width() - size.width() - 16, height() - size.height() - 16);
+    // The menu keeps a margin of 6 around its buttons for their shadows.
+    m_menu->move(width() - m_menu->width() - 16 + 6, height() - m_menu->height() - 16 + 6);
     m_menu->raise();
 }
 
@@ -367,10 +287,8 @@ void KnifeInfoPage::retranslate()
     m_appBar->setTitle(i18n(QStringLiteral("knifeInformation")));
     m_separatorText->setText(i18n(QStringLiteral("knifeData")));
     m_supplierHeading->setText(i18n(QStringLiteral("supplier")));
-    m_editLabel->setText(i18n(QStringLiteral("edit")));
-    m_deleteLabel->setText(i18n(QStringLiteral("delete")));
     buildRows();
-    setActionMenuOpen(m_menuOpen);
+    buildActionMenu(); // the entries in the new language
 }
 
 // ---------------------------------------------------------------------------
@@ -497,5 +415,11 @@ QCoro::Task<> KnifeInfoPage::confirmDelete()
             self->m_busy = false;
             showSnackbar(self, QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
         }
+    } catch (...) {
+        // Whatever else went wrong, the overlay must not stay over the screen.
+        if (overlay)
+            ProgressOverlay::dismiss();
+        if (self)
+            self->m_busy = false;
     }
 }

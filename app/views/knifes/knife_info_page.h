@@ -12,18 +12,15 @@
 class AppBar;
 class Avatar;
 class Knife;
+class KnifeActionMenu;
 class PhotoTile;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QToolButton;
 class QVBoxLayout;
 class RowText;
 
-// One knife, read-only: photos, supplier, classification and every property
-// with formatted dates and amounts; prints its sheet, opens it in the editor,
-// or deletes it.
 // What the detail screen closes with after the knife was deleted, so the
 // list below drops it instead of showing a knife that no longer exists.
 struct KnifeDeleted
@@ -31,6 +28,9 @@ struct KnifeDeleted
     QString id;
 };
 
+// One knife, read-only: photos, supplier, classification and every property
+// with formatted dates and amounts; prints its sheet, opens it in the editor,
+// or deletes it.
 class KnifeInfoPage : public Page
 {
     Q_OBJECT
@@ -48,8 +48,7 @@ public:
     QString statusCode() const { return m_status; }
     QString sellingPriceText() const { return m_sellingPrice; }
     QList<RowText*> rows() const { return m_rows; }
-    bool isActionMenuOpen() const { return m_menuOpen; }
-    void setActionMenuOpen(bool open);
+    KnifeActionMenu* actionMenu() const { return m_menu; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -57,7 +56,7 @@ protected:
 private:
     void recoverDate();
     QWidget* buildBody();
-    QWidget* buildActionMenu();
+    void buildActionMenu();
     void buildRows();
     void placeActionMenu();
 
@@ -76,7 +75,6 @@ private:
     QString m_valueUSD;
     QString m_status;
     QString m_sellingPrice;
-    bool m_menuOpen = false;
     bool m_busy = false;
 
     AppBar* m_appBar = nullptr;
@@ -89,9 +87,5 @@ private:
     Avatar* m_avatar = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QList<RowText*> m_rows;
-    QWidget* m_menu = nullptr;
-    QWidget* m_menuEntries = nullptr;
-    QToolButton* m_menuButton = nullptr;
-    QPushButton* m_editLabel = nullptr;
-    QPushButton* m_deleteLabel = nullptr;
+    KnifeActionMenu* m_menu = nullptr;
 };

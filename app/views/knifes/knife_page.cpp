@@ -13,13 +13,14 @@
 #include "services/store_profile_service.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_action_menu.h"
+#include "views/knifes/knife_glyphs.h"
 #include "views/knifes/knife_info_page.h"
 #include "views/knifes/knife_photo_cache.h"
 #include "views/knifes/knife_publication_dialog.h"
 #include "views/knifes/knife_table_view.h"
+#include "views/knifes/knife_widgets.h"
 #include "widgets/modal_layer.h"
 #include "widgets/progress_overlay.h"
-#include "widgets/show_modal_dialog.h"
 #include "widgets/snackbar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -40,16 +41,7 @@
 #include <vector>
 
 namespace {
-constexpr char16_t kAddIcon = 0xe145;        // "add"
-constexpr char16_t kVisibilityIcon = 0xe8f4; // "visibility"
-constexpr char16_t kHiddenIcon = 0xe8f5;     // "visibility_off"
-constexpr char16_t kCopyIcon = 0xe14d;       // "content_copy"
-constexpr char16_t kDeleteIcon = 0xe872;     // "delete"
-constexpr char16_t kPdfIcon = 0xe415;        // "picture_as_pdf"
-
 constexpr int kFloatingMargin = 16;
-
-constexpr char16_t kDropDownIcon = 0xe5c5; // "arrow_drop_down"
 
 // A drop-down of the black bottom bar: white value, white arrow, an underline.
 class BarComboBox : public QComboBox
@@ -86,7 +78,7 @@ protected:
         p.drawText(area.adjusted(4, 0, -22, -2), Qt::AlignLeft | Qt::AlignVCenter, currentText());
         p.setFont(theme::iconFont(22));
         p.drawText(QRect(area.right() - 22, area.top(), 22, area.height() - 2), Qt::AlignCenter,
-                   QString(QChar(kDropDownIcon)));
+                   QString(QChar(knifeglyph::arrowDropDown)));
         const int line = hasFocus() ? 2 : 1;
         p.fillRect(QRect(area.left(), area.bottom() - line + 1, area.width(), line),
                    hasFocus() ? QColor(Qt::white) : QColor(0x9E, 0x9E, 0x9E));
@@ -227,7 +219,7 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     });
 
     // The floating action: "add" while nothing is selected, the action menu otherwise.
-    m_add = createExtendedFab(kAddIcon, QString(), QStringLiteral("addKnifeButton"), this);
+    m_add = createExtendedFab(knifeglyph::add, QString(), QStringLiteral("addKnifeButton"), this);
     connect(m_add, &QPushButton::clicked, this, [this] { start(openEditor()); });
     m_menu = new KnifeActionMenu(this);
     m_menu->hide();
@@ -500,20 +492,20 @@ void KnifePage::refreshFloatingAction()
     }
     const bool one = m_state.selectedKnives.size() == 1;
     QList<KnifeActionMenu::Entry> entries;
-    entries.append({QStringLiteral("Publicar"), kVisibilityIcon, colors::primaryColor, QStringLiteral("publishAction"),
-                    [this] { start(publishSelection()); }});
-    entries.append({QStringLiteral("Ocultar"), kHiddenIcon, colors::primaryColor, QStringLiteral("hideAction"),
-                    [this] { start(hideSelection()); }});
+    entries.append({QStringLiteral("Publicar"), knifeglyph::visibility, colors::primaryColor,
+                    QStringLiteral("publishAction"), [this] { start(publishSelection()); }});
+    entries.append({QStringLiteral("Ocultar"), knifeglyph::visibilityOff, colors::primaryColor,
+                    QStringLiteral("hideAction"), [this] { start(hideSelection()); }});
     if (one)
-        entries.append(
-            {QStringLiteral("Copiar link"), kCopyIcon, colors::primaryColor, QStringLiteral("copyLinkAction"), [this] {
-                 if (!m_state.selectedKnives.isEmpty())
-                     copyPublicLink(m_state.selectedKnives.first());
-             }});
-    entries.append({i18n(QStringLiteral("delete")), kDeleteIcon, colors::redColor, QStringLiteral("deleteAction"),
-                    [this] { start(deleteSelection()); }});
-    entries.append({i18n(QStringLiteral("print")), kPdfIcon, colors::primaryColor, QStringLiteral("printAction"),
-                    [this] { start(printSelection()); }});
+        entries.append({QStringLiteral("Copiar link"), knifeglyph::contentCopy, colors::primaryColor,
+                        QStringLiteral("copyLinkAction"), [this] {
+                            if (!m_state.selectedKnives.isEmpty())
+                                copyPublicLink(m_state.selectedKnives.first());
+                        }});
+    entries.append({i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
+                    QStringLiteral("deleteAction"), [this] { start(deleteSelection()); }});
+    entries.append({i18n(QStringLiteral("print")), knifeglyph::pictureAsPdf, colors::primaryColor,
+                    QStringLiteral("printAction"), [this] { start(printSelection()); }});
     QStringList labels;
     for (const auto& entry : std::as_const(entries))
         labels << entry.label;
@@ -678,21 +670,17 @@ void KnifePage::reportFailures(int failed, int total)
     showSnackbar(this, i18n(QStringLiteral("knivesFailedCount")).arg(failed).arg(total));
 }
 
-QCoro::Task<> KnifePage::publishSelection()
+QCoro::Task<> KnifePage::sendForSelection(QList<KnifePtr> knives, KnifeRequest request)
 {
     QPointer<KnifePage> self(this);
-    const QList<KnifePtr> knives = m_state.selectedKnives;
     int failed = 0;
     ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
     try {
-        for (const KnifePtr& knife : knives) {
-            knife->isPublic = true;
-            if (!knife->publicTitle || knife->publicTitle->trimmed().isEmpty())
-                knife->publicTitle = knife->model;
-            knife->publicSlug = PublicLinks::knifePublicCode(*knife);
+        // One request at a time, each answer awaited before the next knife goes.
+        for (const KnifePtr& knife : std::as_const(knives)) {
             std::optional<ResponseAPI> answer;
             try {
-                answer = co_await KnifeService::publish(knife);
+                answer = co_await request(knife);
             } catch (...) {
                 answer.reset();
             }
@@ -714,36 +702,21 @@ QCoro::Task<> KnifePage::publishSelection()
         self->reportFailures(failed, int(knives.size()));
 }
 
+QCoro::Task<> KnifePage::publishSelection()
+{
+    return sendForSelection(m_state.selectedKnives, [](const KnifePtr& knife) {
+        knife->isPublic = true;
+        if (!knife->publicTitle || knife->publicTitle->trimmed().isEmpty())
+            knife->publicTitle = knife->model;
+        knife->publicSlug = PublicLinks::knifePublicCode(*knife);
+        return KnifeService::publish(knife);
+    });
+}
+
 QCoro::Task<> KnifePage::hideSelection()
 {
-    QPointer<KnifePage> self(this);
-    const QList<KnifePtr> knives = m_state.selectedKnives;
-    int failed = 0;
-    ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
-    try {
-        for (const KnifePtr& knife : knives) {
-            std::optional<ResponseAPI> answer;
-            try {
-                answer = co_await KnifeService::unpublish(knife);
-            } catch (...) {
-                answer.reset();
-            }
-            if (!answer)
-                ++failed;
-            if (!self)
-                break;
-        }
-        if (self) {
-            self->m_state.selectedKnives.clear();
-            self->m_selected.clear();
-            self->selectionChanged();
-            co_await self->getKnifes();
-        }
-    } catch (...) {
-    }
-    ProgressOverlay::dismiss();
-    if (self)
-        self->reportFailures(failed, int(knives.size()));
+    return sendForSelection(m_state.selectedKnives,
+                            [](const KnifePtr& knife) { return KnifeService::unpublish(knife); });
 }
 
 QCoro::Task<> KnifePage::deleteSelection()
@@ -752,46 +725,20 @@ QCoro::Task<> KnifePage::deleteSelection()
     const QList<KnifePtr> knives = m_state.selectedKnives;
     if (knives.isEmpty())
         co_return;
-    int failed = 0;
     try {
         // Many knives go with one tap: ask first, as the detail screen does for one.
         const QString message =
             knives.size() == 1
                 ? i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost"))
                 : i18n(QStringLiteral("whenDeletingSelectedKnivesAllTheirDataWillBeLost")).arg(knives.size());
-        auto* sheet = new ShowModalDialog(i18n(QStringLiteral("warning")), message, i18n(QStringLiteral("confirm")),
-                                          i18n(QStringLiteral("cancel")));
-        sheet->setObjectName(QStringLiteral("deleteSelectionSheet"));
-        connect(sheet, &ShowModalDialog::confirmed, sheet, [sheet] { closeModal(sheet, true); });
-        connect(sheet, &ShowModalDialog::cancelled, sheet, [sheet] { closeModal(sheet, false); });
-        const std::any answer = co_await showModalBottomSheet(this, sheet);
-        if (!self || !answer.has_value() || !std::any_cast<bool>(answer))
+        const bool confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")), message,
+                                                     i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
+        if (!self || !confirmed)
             co_return;
-
-        ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
-        for (const KnifePtr& knife : knives) {
-            std::optional<ResponseAPI> result;
-            try {
-                result = co_await KnifeService::delete_(knife);
-            } catch (...) {
-                result.reset();
-            }
-            if (!result)
-                ++failed;
-            if (!self)
-                break;
-        }
-        if (self) {
-            self->m_state.selectedKnives.clear();
-            self->m_selected.clear();
-            self->selectionChanged();
-            co_await self->getKnifes();
-        }
     } catch (...) {
+        co_return;
     }
-    ProgressOverlay::dismiss();
-    if (self)
-        self->reportFailures(failed, int(knives.size()));
+    co_await self->sendForSelection(knives, [](const KnifePtr& knife) { return KnifeService::delete_(knife); });
 }
 
 QCoro::Task<> KnifePage::printSelection()

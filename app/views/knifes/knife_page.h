@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/response_api.h"
 #include "router/screen_arguments.h"
 #include "views/knifes/knife_table_model.h"
 
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -104,6 +106,9 @@ private:
     void copyPublicLink(const KnifePtr& knife);
     void openPublicLink(const QString& link);
 
+    using KnifeRequest = std::function<QCoro::Task<std::optional<ResponseAPI>>(const KnifePtr&)>;
+    // Sends `request` for each knife in turn, then empties the selection, reloads and reports refusals.
+    QCoro::Task<> sendForSelection(QList<KnifePtr> knives, KnifeRequest request);
     QCoro::Task<> publishSelection();
     QCoro::Task<> hideSelection();
     QCoro::Task<> deleteSelection();

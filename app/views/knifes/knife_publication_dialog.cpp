@@ -4,6 +4,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform_registry.h"
 #include "utils/colors.h"
+#include "views/knifes/knife_glyphs.h"
 #include "widgets/modal_layer.h"
 #include "widgets/snackbar.h"
 #include "widgets/theme.h"
@@ -20,10 +21,6 @@
 #include <any>
 
 namespace {
-constexpr char16_t kCopyIcon = 0xe14d;      // "content_copy"
-constexpr char16_t kOpenInNewIcon = 0xe89e; // "open_in_new"
-constexpr char16_t kCheckIcon = 0xe5ca;     // "check"
-
 QString fieldStyle()
 {
     return QStringLiteral("QLineEdit, QPlainTextEdit { background: white; color: black; border: 1px solid #9E9E9E;"
@@ -68,7 +65,7 @@ QString textButtonStyle(bool emphasized)
 
 void updateChipIcon(QPushButton* chip)
 {
-    chip->setIcon(chip->isChecked() ? theme::materialIcon(kCheckIcon, colors::darkColor, 18) : QIcon());
+    chip->setIcon(chip->isChecked() ? theme::materialIcon(knifeglyph::check, colors::darkColor, 18) : QIcon());
 }
 } // namespace
 
@@ -187,7 +184,7 @@ KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publi
         icon->setFocusPolicy(Qt::NoFocus);
         icon->setCursor(Qt::PointingHandCursor);
         icon->setFlat(true);
-        icon->setIcon(theme::materialIcon(kOpenInNewIcon, colors::primaryColor, 16));
+        icon->setIcon(theme::materialIcon(knifeglyph::openInNew, colors::primaryColor, 16));
         icon->setIconSize(QSize(16, 16));
         icon->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
         connect(icon, &QPushButton::clicked, this, open);
@@ -212,7 +209,7 @@ KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publi
     if (m_url) {
         m_copy = new QPushButton(QStringLiteral("Copiar link"), this);
         m_copy->setObjectName(QStringLiteral("publicationCopyLinkButton"));
-        m_copy->setIcon(theme::materialIcon(kCopyIcon, colors::primaryColor, 18));
+        m_copy->setIcon(theme::materialIcon(knifeglyph::contentCopy, colors::primaryColor, 18));
         m_copy->setStyleSheet(textButtonStyle(false));
         m_copy->setCursor(Qt::PointingHandCursor);
         connect(m_copy, &QPushButton::clicked, this, [this] {

@@ -3,13 +3,11 @@
 #include "helpers/localization.h"
 #include "models/classification.h"
 #include "utils/colors.h"
+#include "views/knifes/knife_glyphs.h"
 
 #include <QBrush>
 
 namespace {
-constexpr char16_t kGlobeIcon = 0xe80b;  // "public"
-constexpr char16_t kHiddenIcon = 0xe8f5; // "visibility_off"
-
 QColor over(const QColor& color, qreal opacity)
 {
     QColor c = color;
@@ -22,9 +20,11 @@ QList<KnifeChip> catalogStatusChips(const Knife& knife)
 {
     QList<KnifeChip> chips;
     if (knife.isPublic)
-        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Publicado"), QColor(0xC8, 0xE6, 0xC9), kGlobeIcon});
+        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Publicado"), QColor(0xC8, 0xE6, 0xC9),
+                      knifeglyph::publicGlobe});
     else
-        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Oculto"), QColor(0xE0, 0xE0, 0xE0), kHiddenIcon});
+        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Oculto"), QColor(0xE0, 0xE0, 0xE0),
+                      knifeglyph::visibilityOff});
     const QString status = knife.status.value_or(QString());
     if (status == QLatin1String("sold"))
         chips.append({KnifeChip::Kind::Sold, QStringLiteral("Vendido"), QColor(0xFF, 0xCD, 0xD2)});

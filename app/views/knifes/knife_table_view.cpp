@@ -1,6 +1,7 @@
 #include "views/knifes/knife_table_view.h"
 
 #include "utils/colors.h"
+#include "views/knifes/knife_glyphs.h"
 #include "views/knifes/knife_photo_cache.h"
 #include "widgets/theme.h"
 
@@ -12,13 +13,6 @@
 #include <QTextLayout>
 
 namespace {
-constexpr char16_t kEditIcon = 0xe3c9;      // "edit"
-constexpr char16_t kImageIcon = 0xe3f4;     // "image"
-constexpr char16_t kArrowUpIcon = 0xe5d8;   // "arrow_upward"
-constexpr char16_t kArrowDownIcon = 0xe5db; // "arrow_downward"
-constexpr char16_t kCheckIcon = 0xe5ca;     // "check"
-constexpr char16_t kRemoveIcon = 0xe15b;    // "remove"
-
 constexpr int kTickBoxSide = 18;
 constexpr int kWideRowHeight = 96;   // the 80-pixel photo and its margins
 constexpr int kNarrowRowHeight = 80; // the model, a 6-pixel gap and a row of chips
@@ -102,7 +96,8 @@ void KnifeTableDelegate::paintTickBox(QPainter* painter, const QRect& box, Qt::C
         painter->setPen(Qt::NoPen);
         painter->setBrush(colors::primaryColor);
         painter->drawRoundedRect(r.adjusted(-1, -1, 1, 1), 2, 2);
-        drawGlyph(painter, box, state == Qt::Checked ? kCheckIcon : kRemoveIcon, Qt::white, box.width() - 2);
+        drawGlyph(painter, box, state == Qt::Checked ? knifeglyph::check : knifeglyph::remove, Qt::white,
+                  box.width() - 2);
     }
     painter->restore();
 }
@@ -213,8 +208,8 @@ void KnifeTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(QRect(inner.left(), inner.top(), room, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           shown);
         const int iconX = inner.left() + textWidth + (shown.isEmpty() ? 0 : 6);
-        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), kEditIcon, QColor(0x75, 0x75, 0x75),
-                  icon);
+        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), knifeglyph::edit,
+                  QColor(0x75, 0x75, 0x75), icon);
         break;
     }
     case Column::Photo: {
@@ -232,7 +227,7 @@ void KnifeTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->drawRoundedRect(QRectF(square), photoRadius, photoRadius);
             // No photo: the picture icon; a photo still on its way: the plain grey square.
             if (url.isEmpty() || (m_photos && m_photos->hasFailed(url)))
-                drawGlyph(painter, square, kImageIcon, QColor(0x9E, 0x9E, 0x9E), 32);
+                drawGlyph(painter, square, knifeglyph::image, QColor(0x9E, 0x9E, 0x9E), 32);
         }
         break;
     }
@@ -330,7 +325,8 @@ void KnifeTableHeader::paintSection(QPainter* painter, const QRect& rect, int lo
         // Arrow after the title (right after it when the title is short).
         const int titleWidth = std::min(inner.width(), QFontMetrics(painter->font()).horizontalAdvance(title));
         const QRect arrowRect(inner.left() + titleWidth + 4, rect.center().y() - 9, 18, 18);
-        drawGlyph(painter, arrowRect, m_ascending ? kArrowUpIcon : kArrowDownIcon, QColor(0x21, 0x21, 0x21), 18);
+        drawGlyph(painter, arrowRect, m_ascending ? knifeglyph::arrowUpward : knifeglyph::arrowDownward,
+                  QColor(0x21, 0x21, 0x21), 18);
     }
     painter->restore();
 }

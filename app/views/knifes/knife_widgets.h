@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "views/knifes/knife_glyphs.h"
 #include "widgets/toggle_switch.h"
 
 #include <functional>
@@ -18,7 +19,6 @@ class QLabel;
 // The two-button confirmation sheet rising from the bottom; true when confirmed.
 QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message, QString confirmText,
                                QString cancelText);
-
 
 // A picture tile cropped to fill its square; a click opens it.
 class PhotoTile : public QAbstractButton
@@ -97,21 +97,3 @@ private:
     QImage m_picture;
     int m_radius;
 };
-
-namespace knifeglyph {
-constexpr char16_t addAPhoto = 0xe439;
-constexpr char16_t storefront = 0xea12;
-constexpr char16_t contentCopy = 0xe14d;
-constexpr char16_t openInNew = 0xe89e;
-constexpr char16_t share = 0xe80d;
-constexpr char16_t expandMore = 0xe5cf;
-constexpr char16_t expandLess = 0xe5ce;
-constexpr char16_t pictureAsPdf = 0xe415;
-constexpr char16_t edit = 0xe3c9;
-constexpr char16_t deleteBin = 0xe872;
-constexpr char16_t add = 0xe145;
-constexpr char16_t close = 0xe5cd;
-constexpr char16_t menu = 0xe5d2;
-constexpr char16_t person = 0xe7fd;
-constexpr char16_t event = 0xe878;
-} // namespace knifeglyph
