@@ -28,6 +28,10 @@ ModalLayer::ModalLayer(QWidget* host, QWidget* content, Placement placement, boo
     setFocusPolicy(Qt::StrongFocus);
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("modalPanel"));
+    // Whatever the content paints as its window colour matches the surface, whatever screen lies beneath.
+    QPalette surface = m_panel->palette();
+    surface.setColor(QPalette::Window, colors::blankColor);
+    m_panel->setPalette(surface);
     auto* panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(m_panel);
