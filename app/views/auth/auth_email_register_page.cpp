@@ -19,20 +19,12 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
     : Page(std::move(arguments), parent)
 {
     setObjectName(QStringLiteral("AuthEmailRegisterPage"));
-    QWidget* content = AuthScaffold::install(this);
-    auto* layout = static_cast<QVBoxLayout*>(content->layout());
-    m_form = new Form(this);
-
-    m_topBar = new AuthTopBar(QString(), content);
-    layout->addWidget(m_topBar);
-
-    QVBoxLayout* column = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &column));
-    m_subtitle = AuthScaffold::subtitle(QString(), colors::blankColor, 500, true, content);
-    m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    column->addSpacing(8);
-    column->addWidget(m_subtitle);
-    column->addSpacing(16);
+    const AuthScaffold::FormScreen screen = AuthScaffold::formScreen(this, colors::blankColor, 500, true);
+    QWidget* content = screen.content;
+    QVBoxLayout* column = screen.column;
+    m_form = screen.form;
+    m_topBar = screen.topBar;
+    m_subtitle = screen.subtitle;
 
     const auto rule = [this](const QString&) -> std::optional<QString> {
         if (m_controller.isValid.value())
@@ -86,14 +78,10 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
         lines->addWidget(line);
     }
     column->addWidget(panel);
-    layout->addStretch(1);
 
-    QVBoxLayout* bottom = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &bottom));
-    bottom->setContentsMargins(16, 16, 16, 24);
     m_continue = new ElevatedCustom(QStringLiteral("Continuar"), {}, {}, content);
     m_continue->setObjectName(QStringLiteral("continueButton"));
-    bottom->addWidget(m_continue);
+    screen.addBottomButton(m_continue);
 
     connect(&m_controller.isValid, &ObservableBool::changed, this, &AuthEmailRegisterPage::refresh);
     connect(&m_controller.obscure, &ObservableBool::changed, this, &AuthEmailRegisterPage::refresh);

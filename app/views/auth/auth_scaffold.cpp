@@ -1,8 +1,11 @@
 #include "views/auth/auth_scaffold.h"
 
+#include "helpers/localization.h"
+#include "helpers/string_validators.h"
 #include "router/navigator.h"
 #include "router/page.h"
 #include "utils/colors.h"
+#include "widgets/form.h"
 #include "widgets/responsive_view.h"
 #include "widgets/theme.h"
 
@@ -103,6 +106,45 @@ QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth)
     (*layout)->setSpacing(0);
     row->addWidget(inner);
     return holder;
+}
+
+FieldValidator emailRule()
+{
+    return [](const QString& value) -> std::optional<QString> {
+        if (StringValidators::isEmail(value))
+            return std::nullopt;
+        return i18n(QStringLiteral("invalidEmail"));
+    };
+}
+
+FormScreen formScreen(Page* page, const QColor& subtitleColor, int subtitleWeight, bool doubleLineHeight)
+{
+    FormScreen screen;
+    screen.content = install(page);
+    screen.layout = static_cast<QVBoxLayout*>(screen.content->layout());
+    screen.form = new Form(page);
+    screen.topBar = new AuthTopBar(QString(), screen.content);
+    screen.layout->addWidget(screen.topBar);
+    screen.layout->addWidget(column(screen.content, &screen.column));
+    screen.subtitle = subtitle(QString(), subtitleColor, subtitleWeight, doubleLineHeight, screen.content);
+    screen.subtitle->setObjectName(QStringLiteral("authSubtitle"));
+    screen.column->addSpacing(16);
+    screen.column->addWidget(screen.subtitle);
+    screen.column->addSpacing(16);
+    return screen;
+}
+
+void FormScreen::addBottomButton(QWidget* button) const
+{
+    layout->addStretch(1);
+    QVBoxLayout* bottom = nullptr;
+    QWidget* strip = AuthScaffold::column(content, &bottom);
+    // Snack bars stand above a screen's bottom bar; this strip counts as one, so
+    // a message such as "Senha incorreta" never covers the button.
+    strip->setObjectName(QStringLiteral("bottomNavigationBar"));
+    bottom->setContentsMargins(16, 16, 16, 24);
+    bottom->addWidget(button);
+    layout->addWidget(strip);
 }
 
 } // namespace AuthScaffold
