@@ -217,6 +217,8 @@ private slots:
         pressEnter(page->passwordField());
         QTRY_COMPARE_WITH_TIMEOUT(m_f.app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
         QCOMPARE(m_f.emulator->currentUser()->email, email);
+        // The welcome stays in sight over the home screen.
+        QCOMPARE(Snackbar::currentText(m_f.app.get()), QStringLiteral("Usuário acessado com sucesso"));
         runTask(m_f.emulator->deleteAccount());
     }
 

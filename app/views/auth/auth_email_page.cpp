@@ -10,6 +10,7 @@
 #include "widgets/form.h"
 #include "widgets/input_custom.h"
 #include "widgets/modal_layer.h"
+#include "widgets/overlay_layer.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
 #include "widgets/theme.h"
@@ -289,6 +290,8 @@ QCoro::Task<> AuthEmailPage::signIn()
     if (m_controller.isLoading.value())
         co_return;
     QPointer<AuthEmailPage> self(this);
+    // The user check replaces this screen by the home screen meanwhile; the welcome outlives it.
+    QPointer<QWidget> window = OverlayLayer::hostFor(this);
     ProgressOverlay::show(QStringLiteral("Carregando..."));
     m_controller.isLoading.setValue(true);
     bool signedIn = false;
@@ -301,7 +304,8 @@ QCoro::Task<> AuthEmailPage::signIn()
     if (self)
         self->m_controller.isLoading.setValue(false);
     ProgressOverlay::dismiss();
-    if (!(self && self->isShown()))
-        co_return;
-    showSnackbar(self, signedIn ? QStringLiteral("Usuário acessado com sucesso") : QStringLiteral("Senha incorreta"));
+    if (signedIn && window)
+        showSnackbar(window, QStringLiteral("Usuário acessado com sucesso"));
+    else if (!signedIn && self && self->isShown())
+        showSnackbar(self, QStringLiteral("Senha incorreta"));
 }
