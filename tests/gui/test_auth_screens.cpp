@@ -24,7 +24,6 @@
 #include "widgets/snackbar.h"
 #include "widgets/text_custom.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -429,14 +428,10 @@ private slots:
     // Pictures of the four screens in both languages for a person to look at: VORAK_SHOTS_DIR=/some/dir.
     void screenshots()
     {
-        const QString dir = qEnvironmentVariable("VORAK_SHOTS_DIR");
-        if (dir.isEmpty())
+        const Shots shots;
+        if (!shots.wanted())
             QSKIP("VORAK_SHOTS_DIR not set");
-        QDir().mkpath(dir);
-        const auto shoot = [&](const QString& name) {
-            QTest::qWait(150);
-            m_f.app->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-        };
+        const auto shoot = [&](const QString& name) { shots.take(m_f.app.get(), name); };
         for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
             Localization::instance().setLocale(locale);
             const QString tag = locale.left(2) + QLatin1Char('-');

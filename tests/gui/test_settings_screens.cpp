@@ -21,7 +21,6 @@
 #include "widgets/show_modal_dialog.h"
 #include "widgets/text_custom.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -415,14 +414,10 @@ private slots:
     // Pictures of the menu, the account screen and its sheets in both languages: VORAK_SHOTS_DIR=/some/dir.
     void screenshots()
     {
-        const QString dir = qEnvironmentVariable("VORAK_SHOTS_DIR");
-        if (dir.isEmpty())
+        const Shots shots;
+        if (!shots.wanted())
             QSKIP("VORAK_SHOTS_DIR not set");
-        QDir().mkpath(dir);
-        const auto shoot = [&](const QString& name) {
-            QTest::qWait(150);
-            m_f.app->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-        };
+        const auto shoot = [&](const QString& name) { shots.take(m_f.app.get(), name); };
         const auto sheet = [&](SettingsProfilePage* page, const QString& line) {
             lineButton(page, line)->click();
             return openSheet(page);

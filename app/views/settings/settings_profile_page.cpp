@@ -563,109 +563,90 @@ void SettingsProfilePage::addNewPasswordFields(AccountSheet* sheet)
     sheet->addRules(m_rules);
 }
 
-QCoro::Task<std::optional<SettingsProfilePage::SheetValues>> SettingsProfilePage::ask(AccountSheet* sheet)
+QCoro::Task<bool> SettingsProfilePage::confirmThenRun(AccountSheet* sheet, QString status, Operation operation)
 {
     QPointer<SettingsProfilePage> self(this);
-    const std::any answer = co_await showModalBottomSheet(this, sheet, true);
-    const auto* values = std::any_cast<SettingsProfilePage::SheetValues>(&answer);
-    if (!values || !(self && self->isShown()))
-        co_return std::optional<SettingsProfilePage::SheetValues>();
-    co_return std::optional<SettingsProfilePage::SheetValues>(*values);
-}
-
-void SettingsProfilePage::finishAction(const QPointer<SettingsProfilePage>& self)
-{
+    bool answer = false;
+    try {
+        const std::any result = co_await showModalBottomSheet(this, sheet, true);
+        const auto* values = std::any_cast<SheetValues>(&result);
+        if (!values || !(self && self->isShown()))
+            co_return false;
+        ProgressOverlay::show(status);
+        answer = co_await operation(*values);
+    } catch (...) {
+        answer = false;
+    }
+    // Started, not awaited: the spinner may go before the lines change.
     if (self)
         self->refreshState();
     hideProgress();
+    co_return answer;
 }
 
 QCoro::Task<> SettingsProfilePage::openEmailChange()
 {
-    QPointer<SettingsProfilePage> self(this);
     m_currentPassword.clear();
     auto* sheet = new AccountSheet(QStringLiteral("changeEmailSheet"), i18n(QStringLiteral("changeEmail")),
                                    i18n(QStringLiteral("enterNewEmailAddress")), i18n(QStringLiteral("changeEmail")));
     addEmailField(sheet, QStringLiteral("newEmailField"), i18n(QStringLiteral("addAValidEmail")));
     addCurrentPasswordField(sheet);
-    try {
-        const std::optional<SettingsProfilePage::SheetValues> values = co_await ask(sheet);
-        if (!values)
-            co_return;
-        const QString newEmail = values->value(QStringLiteral("newEmailField"));
-        ProgressOverlay::show(i18n(QStringLiteral("changingEmail")));
-        const bool changed = co_await Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
-        finishAction(self);
-        if (changed)
-            ProgressOverlay::toast(i18n(QStringLiteral("anEmailWithEmailConfirmationHasBeenSentTo")) +
-                                   QLatin1Char(' ') + newEmail);
-    } catch (...) {
-        hideProgress();
-    }
+    QString newEmail;
+    const bool changed = co_await confirmThenRun(
+        sheet, i18n(QStringLiteral("changingEmail")), [this, &newEmail](const SheetValues& values) {
+            newEmail = values.value(QStringLiteral("newEmailField"));
+            return Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
+        });
+    if (changed)
+        ProgressOverlay::toast(i18n(QStringLiteral("anEmailWithEmailConfirmationHasBeenSentTo")) + QLatin1Char(' ') +
+                               newEmail);
 }
 
 QCoro::Task<> SettingsProfilePage::openPasswordChange()
 {
-    QPointer<SettingsProfilePage> self(this);
     auto* sheet = new AccountSheet(QStringLiteral("changePasswordSheet"), i18n(QStringLiteral("changePassword")),
                                    i18n(QStringLiteral("createYourPasswordWithSecureAndStrong")),
                                    i18n(QStringLiteral("changePassword")));
     addCurrentPasswordField(sheet);
     addNewPasswordFields(sheet);
-    try {
-        const std::optional<SettingsProfilePage::SheetValues> values = co_await ask(sheet);
-        if (!values)
-            co_return;
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        co_await Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword,
-                                                           values->value(QStringLiteral("passwordField")));
-        finishAction(self);
-    } catch (...) {
-        hideProgress();
-    }
+    co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [this](const SheetValues& values) {
+        return Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword,
+                                                         values.value(QStringLiteral("passwordField")));
+    });
 }
 
 QCoro::Task<> SettingsProfilePage::openAddEmailPassword()
 {
-    QPointer<SettingsProfilePage> self(this);
     auto* sheet = new AccountSheet(QStringLiteral("addEmailPasswordSheet"), i18n(QStringLiteral("addEmailAndPassword")),
                                    QString(), i18n(QStringLiteral("add")));
     addEmailField(sheet, QStringLiteral("emailField"), QStringLiteral("Adicione um E-mail válido"));
     addNewPasswordFields(sheet);
-    try {
-        const std::optional<SettingsProfilePage::SheetValues> values = co_await ask(sheet);
-        if (!values)
-            co_return;
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        co_await Authentication::instance().linkWithEmail(values->value(QStringLiteral("emailField")),
-                                                          values->value(QStringLiteral("passwordField")));
-        finishAction(self);
-    } catch (...) {
-        hideProgress();
-    }
+    co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [](const SheetValues& values) {
+        return Authentication::instance().linkWithEmail(values.value(QStringLiteral("emailField")),
+                                                        values.value(QStringLiteral("passwordField")));
+    });
 }
 
 QCoro::Task<> SettingsProfilePage::openEmailUnlink()
 {
-    QPointer<SettingsProfilePage> self(this);
     auto* sheet = new AccountSheet(QStringLiteral("unlinkEmailSheet"), i18n(QStringLiteral("enterYourPassword")),
                                    QString(), i18n(QStringLiteral("unlinkEmail")));
     addCurrentPasswordField(sheet);
-    try {
-        const std::optional<SettingsProfilePage::SheetValues> values = co_await ask(sheet);
-        if (!values)
-            co_return;
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        const bool verified =
-            co_await Authentication::instance().reauthenticateEmail(emailOf(kPassword), m_currentPassword);
-        if (!verified)
-            ProgressOverlay::toast(QStringLiteral("Erro na senha"));
-        else
-            co_await Authentication::instance().unlinkWithGoogleOrApple(kPassword);
-        finishAction(self);
-    } catch (...) {
-        hideProgress();
+    co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [this](const SheetValues&) {
+        return unlinkPassword(emailOf(kPassword), m_currentPassword);
+    });
+}
+
+QCoro::Task<bool> SettingsProfilePage::unlinkPassword(QString email, QString password)
+{
+    // A wrong password unlinks nothing and says so, as a password change does.
+    const bool verified = co_await Authentication::instance().reauthenticateEmail(email, password);
+    if (!verified) {
+        ProgressOverlay::toast(QStringLiteral("Erro na senha"));
+        co_return false;
     }
+    const bool unlinked = co_await Authentication::instance().unlinkWithGoogleOrApple(kPassword);
+    co_return unlinked;
 }
 
 QCoro::Task<> SettingsProfilePage::link(QString providerId)
@@ -703,7 +684,9 @@ QCoro::Task<> SettingsProfilePage::unlink(QString providerId)
         co_await Authentication::instance().unlinkWithGoogleOrApple(providerId);
     } catch (...) {
     }
-    finishAction(self);
+    if (self)
+        self->refreshState();
+    hideProgress();
 }
 
 QCoro::Task<> SettingsProfilePage::deleteAccount()

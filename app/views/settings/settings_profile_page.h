@@ -68,10 +68,11 @@ private:
     void addCurrentPasswordField(AccountSheet* sheet);
     // Password, confirmation and the rule lines, with the rules starting afresh.
     void addNewPasswordFields(AccountSheet* sheet);
-    // Shows the sheet; its values when confirmed while this screen is still shown.
-    QCoro::Task<std::optional<SheetValues>> ask(AccountSheet* sheet);
-    // After an operation: read the account again and take the spinner away.
-    static void finishAction(const QPointer<SettingsProfilePage>& self);
+    using Operation = std::function<QCoro::Task<bool>(const SheetValues&)>;
+    // Shows the sheet; once confirmed while this screen is shown, runs the operation behind
+    // the spinner with the status text, then reads the account again. The operation's answer.
+    QCoro::Task<bool> confirmThenRun(AccountSheet* sheet, QString status, Operation operation);
+    QCoro::Task<bool> unlinkPassword(QString email, QString password);
 
     bool m_loading = true;
     QString m_linking; // the provider whose link is in progress
