@@ -314,6 +314,7 @@ QString SettingsProfilePage::userEmail() const
 QCoro::Task<> SettingsProfilePage::checkEmail()
 {
     QPointer<SettingsProfilePage> self(this);
+    const int reading = ++m_readings;
     std::optional<QList<Method>> methods;
     try {
         m_user = Authentication::instance().auth().currentUser();
@@ -321,7 +322,8 @@ QCoro::Task<> SettingsProfilePage::checkEmail()
     } catch (...) {
         // No answer leaves the lines as they were.
     }
-    if (!self)
+    // An answer overtaken by a later reading would show the account as it was before the last action.
+    if (!self || reading != self->m_readings)
         co_return;
     m_user = Authentication::instance().auth().currentUser();
     if (methods)

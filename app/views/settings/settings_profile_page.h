@@ -75,7 +75,8 @@ private:
     QCoro::Task<bool> unlinkPassword(QString email, QString password);
 
     bool m_loading = true;
-    QString m_linking; // the provider whose link is in progress
+    int m_readings = 0; // account readings started; only the latest one's answer counts
+    QString m_linking;  // the provider whose link is in progress
     std::optional<SignedInUser> m_user;
     QList<Method> m_methods;
     AuthEmailRegisterController m_rules;
