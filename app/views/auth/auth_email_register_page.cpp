@@ -62,22 +62,7 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
         {&m_controller.hasCharacter,
          QStringLiteral("• A senha deve ter um número ou caractere aceitável $ ! # & @? % = _")},
     };
-    // The lines sit on a dark panel: their check mark is drawn in the primary colour of the screen.
-    auto* panel = new QWidget(content);
-    panel->setObjectName(QStringLiteral("passwordRules"));
-    panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet(
-        QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
-    auto* lines = new QVBoxLayout(panel);
-    lines->setContentsMargins(16, 12, 16, 12);
-    lines->setSpacing(8);
-    for (const auto& [flag, text] : rules) {
-        auto* line = new TextCustom(flag, text, panel);
-        line->setObjectName(QStringLiteral("ruleLine%1").arg(m_rules.size()));
-        m_rules << line;
-        lines->addWidget(line);
-    }
-    column->addWidget(panel);
+    column->addWidget(AuthScaffold::rulesPanel(rules, content, &m_rules));
 
     m_continue = new ElevatedCustom(QStringLiteral("Continuar"), {}, {}, content);
     m_continue->setObjectName(QStringLiteral("continueButton"));

@@ -6,6 +6,7 @@
 #include "router/page.h"
 #include "utils/colors.h"
 #include "widgets/form.h"
+#include "widgets/text_custom.h"
 #include "widgets/responsive_view.h"
 #include "widgets/theme.h"
 
@@ -115,6 +116,27 @@ FieldValidator emailRule()
             return std::nullopt;
         return i18n(QStringLiteral("invalidEmail"));
     };
+}
+
+QWidget* rulesPanel(const QList<std::pair<ObservableBool*, QString>>& rules, QWidget* parent, QList<TextCustom*>* lines)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("passwordRules"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(
+        QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(7);
+    int index = 0;
+    for (const auto& [flag, text] : rules) {
+        auto* line = new TextCustom(flag, text, panel);
+        line->setObjectName(QStringLiteral("ruleLine%1").arg(index++));
+        column->addWidget(line);
+        if (lines)
+            lines->append(line);
+    }
+    return panel;
 }
 
 FormScreen formScreen(Page* page, const QColor& subtitleColor, int subtitleWeight, bool doubleLineHeight)

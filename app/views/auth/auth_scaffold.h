@@ -6,6 +6,8 @@
 
 class AuthTopBar;
 class Form;
+class ObservableBool;
+class TextCustom;
 class Page;
 class QLabel;
 class QToolButton;
@@ -32,6 +34,11 @@ QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth = 560);
 
 // The address fields' rule: a syntactically valid address, or the text of "invalidEmail".
 FieldValidator emailRule();
+
+// The password rule lines on a dark panel (white text, check marks in the primary
+// colour), each bound to its flag; the lines made are appended to `lines` when given.
+QWidget* rulesPanel(const QList<std::pair<ObservableBool*, QString>>& rules, QWidget* parent,
+                    QList<TextCustom*>* lines = nullptr);
 
 // The frame of the three form screens: the top bar, then a centred column that
 // starts with the subtitle, and a form for the fields the screen adds to it.

@@ -7,6 +7,7 @@
 #include "services/auth/authentication.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
+#include "views/auth/auth_scaffold.h"
 #include "widgets/app_bar.h"
 #include "widgets/form.h"
 #include "widgets/input_custom.h"
@@ -186,30 +187,16 @@ public:
         QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { confirm(); });
     }
 
-    // The four rule lines, white on a dark panel so they read as on the sign-in screens.
+    // The four rule lines, as on the sign-in screens.
     void addRules(AuthEmailRegisterController& rules)
     {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("passwordRules"));
-        panel->setAttribute(Qt::WA_StyledBackground, true);
-        panel->setStyleSheet(
-            QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
-        auto* column = new QVBoxLayout(panel);
-        column->setContentsMargins(16, 12, 16, 12);
-        column->setSpacing(6);
         const QList<std::pair<ObservableBool*, QString>> lines = {
-            {&rules.hasLength, QStringLiteral("thePasswordRequiredLengthCharacters")},
-            {&rules.hasUppercase, QStringLiteral("thePasswordRequiredCapitalLetter")},
-            {&rules.hasLowercase, QStringLiteral("thePasswordRequiredLowerCaseLetter")},
-            {&rules.hasCharacter, QStringLiteral("thePasswordRequiredSpecialCharacter")},
+            {&rules.hasLength, i18n(QStringLiteral("thePasswordRequiredLengthCharacters"))},
+            {&rules.hasUppercase, i18n(QStringLiteral("thePasswordRequiredCapitalLetter"))},
+            {&rules.hasLowercase, i18n(QStringLiteral("thePasswordRequiredLowerCaseLetter"))},
+            {&rules.hasCharacter, i18n(QStringLiteral("thePasswordRequiredSpecialCharacter"))},
         };
-        int index = 0;
-        for (const auto& [flag, key] : lines) {
-            auto* line = new TextCustom(flag, i18n(key), panel);
-            line->setObjectName(QStringLiteral("ruleLine%1").arg(index++));
-            column->addWidget(line);
-        }
-        m_fields->addWidget(panel);
+        m_fields->addWidget(AuthScaffold::rulesPanel(lines, this));
     }
 
     // The text of a field of this sheet by its object name.
