@@ -3,12 +3,11 @@
 // reset screen, and the links of the start screen.
 
 #include "coro_test.h"
-#include "gui_test_app.h"
-#include "recording_server.h"
 #include "sign_in_test_support.h"
 
 #include "controllers/auth_email_register_controller.h"
 #include "helpers/launch_url.h"
+#include "helpers/localization.h"
 #include "main/my_app.h"
 #include "models/auth_users.h"
 #include "services/auth/authentication.h"
@@ -32,9 +31,6 @@
 
 using namespace signin_test;
 
-// The shared emulator answers slowly while the whole suite runs beside it.
-constexpr int kEmulatorWaitMs = 20000;
-
 namespace {
 
 // The REST server's answer to "which sign-in methods has this address".
@@ -54,38 +50,18 @@ class TestAuthScreens : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
-        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
+        qputenv("VORAK_BACKEND_URL", m_f.server.baseUrl().toUtf8());
+        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_f.server.baseUrl());
     }
     void init()
     {
-        m_env = std::make_unique<GuiTestEnvironment>();
-        m_google = std::make_shared<ScriptedGoogle>();
-        m_env->registry.provide<GoogleSignIn>(m_google);
         m_methods = {};
         m_methodsStatus = 200;
-        m_server.requests.clear();
-        m_server.script = [this](const RecordedRequest& r) { return answer(r); };
         // The sign-in service is played by the same server unless a case asks for the emulator.
-        FirebaseAuthClient::Settings settings;
-        settings.apiKey = QStringLiteral("test-key");
-        settings.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
-        m_client = std::make_unique<FirebaseAuthClient>(settings);
-        useClient(m_client.get());
-        m_app = std::make_unique<MyApp>();
-        m_app->resize(700, 900);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        m_f.setUp([this](const RecordedRequest& r) { return answer(r); });
+        QVERIFY(m_f.showApp());
     }
-    void cleanup()
-    {
-        m_app.reset();
-        Authentication::instance().useClient(nullptr);
-        SignInSession::setCurrent(nullptr);
-        m_emulator.reset();
-        m_client.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_f.tearDown(); }
 
     void continueButtonFollowsTheStep()
     {
@@ -158,12 +134,12 @@ private slots:
         m_methodsStatus = status;
         typeInto(page->emailField(), "josé@exemplo.com.br");
         pressEnter(page->emailField());
-        QTRY_COMPARE(m_app->navigator()->history(), QStringList({"/auth", "/auth_email", "/auth_register"}));
+        QTRY_COMPARE(m_f.app->navigator()->history(), QStringList({"/auth", "/auth_email", "/auth_register"}));
         QVERIFY(!page->controller().isLoading.value());
-        const RecordedRequest check = lastRequest("PUT");
+        const RecordedRequest check = m_f.lastRequest(QString(), "PUT");
         QCOMPARE(check.path, QStringLiteral("/users"));
         QVERIFY(check.body.contains("\"email\":\"josé@exemplo.com.br\""));
-        auto* next = qobject_cast<AuthEmailRegisterPage*>(m_app->navigator()->top());
+        auto* next = qobject_cast<AuthEmailRegisterPage*>(m_f.app->navigator()->top());
         QVERIFY(next && next->screenArguments() && next->screenArguments()->authUser);
         QCOMPARE(next->screenArguments()->authUser->email.value_or(QString()), QStringLiteral("josé@exemplo.com.br"));
     }
@@ -192,7 +168,7 @@ private slots:
         QVERIFY(page->continueButton()->isVisible() && page->continueButton()->isInteractive());
         // The server account first, then the e-mail that lets the user choose a password.
         QStringList calls;
-        for (const RecordedRequest& r : std::as_const(m_server.requests)) {
+        for (const RecordedRequest& r : std::as_const(m_f.server.requests)) {
             if (r.method == "POST")
                 calls << (r.path == QLatin1String("/users")                      ? QString::fromUtf8(r.body)
                           : QString::fromUtf8(r.body).contains("PASSWORD_RESET") ? QStringLiteral("reset")
@@ -210,7 +186,7 @@ private slots:
         QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
         ModalLayer::openOver(page).first()->findChild<QPushButton*>("enterWithGoogleButton")->click();
         QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
-        QCOMPARE(m_google->signIns, 1);
+        QCOMPARE(m_f.google->signIns, 1);
         QVERIFY(!page->controller().isLoading.value());
     }
 
@@ -218,10 +194,10 @@ private slots:
     {
         if (!emulatorAvailable())
             QSKIP("needs the sign-in emulator (scripts/test starts it)");
-        useEmulator();
+        m_f.useEmulator();
         const QString email = uniqueEmail(QStringLiteral("enter"));
-        QVERIFY(runTask(m_emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
-        runTask(m_emulator->signOut());
+        QVERIFY(runTask(m_f.emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
+        runTask(m_f.emulator->signOut());
 
         auto* page = openEmailPage();
         m_methods = {"password"};
@@ -233,14 +209,34 @@ private slots:
         QVERIFY(!page->continueButton()->isVisible());
         pressEnter(page->passwordField());
         QTRY_COMPARE_WITH_TIMEOUT(Snackbar::currentText(page), QStringLiteral("Senha incorreta"), kEmulatorWaitMs);
-        QVERIFY(!m_emulator->currentUser());
+        QVERIFY(!m_f.emulator->currentUser());
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
 
         typeInto(page->passwordField(), "Secret#123");
         pressEnter(page->passwordField());
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
-        QCOMPARE(m_emulator->currentUser()->email, email);
-        runTask(m_emulator->deleteAccount());
+        QTRY_COMPARE_WITH_TIMEOUT(m_f.app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
+        QCOMPARE(m_f.emulator->currentUser()->email, email);
+        // The welcome stays in sight over the home screen.
+        QCOMPARE(Snackbar::currentText(m_f.app.get()), QStringLiteral("Usuário acessado com sucesso"));
+        runTask(m_f.emulator->deleteAccount());
+    }
+
+    void aWrongPasswordLeavesTheButtonInSight()
+    {
+        auto* page = openEmailPage();
+        m_methods = {"password"};
+        typeInto(page->emailField(), "ana@example.com");
+        pressEnter(page->emailField());
+        QTRY_VERIFY(page->isPasswordStepShown());
+        typeInto(page->passwordField(), "secret12");
+        page->continueButton()->click();
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Senha incorreta"));
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+        // The bar stands above the button, which stays usable for another try.
+        auto* bar = page->findChild<QWidget*>("snackbar");
+        const QRect button(page->continueButton()->mapTo(page, QPoint(0, 0)), page->continueButton()->size());
+        QVERIFY(bar->geometry().bottom() < button.top());
+        QVERIFY(page->continueButton()->isInteractive());
     }
 
     void resetScreenTakesTheTypedAddress()
@@ -251,15 +247,17 @@ private slots:
         pressEnter(page->emailField());
         QTRY_VERIFY(page->isPasswordStepShown());
         page->findChild<QPushButton*>("forgetPasswordLink")->click();
-        auto* reset = qobject_cast<AuthEmailResetPage*>(m_app->navigator()->top());
+        auto* reset = qobject_cast<AuthEmailResetPage*>(m_f.app->navigator()->top());
         QVERIFY(reset);
         QCOMPARE(reset->emailField()->text(), QStringLiteral("ana@example.com"));
 
         reset->resetButton()->click();
-        QTRY_COMPARE(m_app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
+        QTRY_COMPARE(m_f.app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
+        // Typing goes on in the password field.
+        QTRY_VERIFY(page->passwordField()->hasEditorFocus());
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Toast);
         QCOMPARE(ProgressOverlay::text(), QStringLiteral("E-mail de recuperação enviado para ana@example.com"));
-        const RecordedRequest sent = lastRequest("POST");
+        const RecordedRequest sent = m_f.lastRequest(QString(), "POST");
         QVERIFY(sent.path.contains("accounts:sendOobCode"));
         QVERIFY(sent.body.contains("ana@example.com"));
         QCOMPARE(sent.header("X-Firebase-Locale"), QByteArray("pt-BR"));
@@ -267,13 +265,13 @@ private slots:
 
     void resetScreenWithoutAnAddress()
     {
-        m_app->navigator()->replaceAll(QStringLiteral("/auth_reset"), std::make_shared<ScreenArguments>());
-        auto* reset = qobject_cast<AuthEmailResetPage*>(m_app->navigator()->top());
+        m_f.app->navigator()->replaceAll(QStringLiteral("/auth_reset"), std::make_shared<ScreenArguments>());
+        auto* reset = qobject_cast<AuthEmailResetPage*>(m_f.app->navigator()->top());
         QVERIFY(reset);
         QVERIFY(reset->emailField()->text().isEmpty());
         reset->resetButton()->click();
         QCOMPARE(reset->emailField()->errorText(), QStringLiteral("E-mail inválido"));
-        QVERIFY(m_server.requests.isEmpty());
+        QVERIFY(m_f.server.requests.isEmpty());
     }
 
     void checklistFollowsTheRules_data()
@@ -354,16 +352,16 @@ private slots:
     {
         if (!emulatorAvailable())
             QSKIP("needs the sign-in emulator (scripts/test starts it)");
-        useEmulator();
+        m_f.useEmulator();
         const QString email = uniqueEmail(QStringLiteral("register"));
         auto* page = openRegisterPage(email);
         typeInto(page->passwordField(), "Secret#123");
         typeInto(page->confirmField(), "Secret#123");
         page->continueButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f.app->navigator()->history(), QStringList{"/home"}, kEmulatorWaitMs);
         QCOMPARE(ProgressOverlay::text(), QStringLiteral("Conta criada com sucesso"));
-        QCOMPARE(m_emulator->currentUser()->email, email);
-        runTask(m_emulator->signOut());
+        QCOMPARE(m_f.emulator->currentUser()->email, email);
+        runTask(m_f.emulator->signOut());
 
         // The same address a second time (as when the server could not tell it was known).
         page = openRegisterPage(email);
@@ -372,9 +370,9 @@ private slots:
         pressEnter(page->confirmField());
         QTRY_COMPARE_WITH_TIMEOUT(ProgressOverlay::mode(), ProgressOverlay::Mode::Error, kEmulatorWaitMs);
         QCOMPARE(ProgressOverlay::text(), QStringLiteral("Erro ao criar a conta. Tente novamente."));
-        QCOMPARE(m_app->navigator()->top(), page);
-        QVERIFY(runTask(m_emulator->signInWithEmailAndPassword(email, "Secret#123"))->value);
-        runTask(m_emulator->deleteAccount());
+        QCOMPARE(m_f.app->navigator()->top(), page);
+        QVERIFY(runTask(m_f.emulator->signInWithEmailAndPassword(email, "Secret#123"))->value);
+        runTask(m_f.emulator->deleteAccount());
     }
 
     void termsLinksOpenThePrivacyPolicy()
@@ -384,12 +382,12 @@ private slots:
         QVERIFY(policy.endsWith(QStringLiteral("/privacy-policy/")));
         QVERIFY(page->termsLabel()->text().count(QStringLiteral("href=\"%1\"").arg(policy)) == 2);
         emit page->termsLabel()->linkActivated(policy);
-        QTRY_COMPARE(m_env->urls->launched, QList<QUrl>{QUrl(policy)});
+        QTRY_COMPARE(m_f.env->urls->launched, QList<QUrl>{QUrl(policy)});
     }
 
     void anAddressThatCannotBeOpenedIsAnError()
     {
-        m_env->urls->answer = false;
+        m_f.env->urls->answer = false;
         auto outcome = runTask(launchUrl(QStringLiteral("https://example.com/privacy-policy/")));
         QCOMPARE(QString::fromStdString(outcome->error),
                  QStringLiteral("Could not launch https://example.com/privacy-policy/"));
@@ -397,7 +395,7 @@ private slots:
         auto* page = openAuthPage();
         QTest::ignoreMessage(QtWarningMsg, "Could not launch https://example.com/privacy-policy/");
         emit page->termsLabel()->linkActivated(QStringLiteral("https://example.com/privacy-policy/"));
-        QTRY_COMPARE(m_env->urls->launched.size(), 2);
+        QTRY_COMPARE(m_f.env->urls->launched.size(), 2);
         QVERIFY(Snackbar::currentText(page).isEmpty());
         QVERIFY(ModalLayer::openOver(page).isEmpty());
     }
@@ -413,7 +411,7 @@ private slots:
         QTRY_COMPARE(google->label(), QStringLiteral(" Continue with Google"));
         QCOMPARE(page->findChild<QPushButton*>("languageButton")->text(), QStringLiteral(" Mudar Idioma"));
         QVERIFY(page->termsLabel()->text().contains(QStringLiteral("Privacy Policy")));
-        QCOMPARE(m_env->preferences->values.value(Localization::preferenceKey()).toString(), QStringLiteral("en_US"));
+        QCOMPARE(m_f.env->preferences->values.value(Localization::preferenceKey()).toString(), QStringLiteral("en_US"));
     }
 
     void googleButtonSpinsWhileSigningIn()
@@ -424,7 +422,65 @@ private slots:
         QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
         QVERIFY(!page->isLoading() && !google->isLoading());
         page->findChild<ElevatedCustom*>("emailButton")->click();
-        QCOMPARE(m_app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
+        QCOMPARE(m_f.app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
+    }
+
+    // Pictures of the four screens in both languages for a person to look at: VORAK_SHOTS_DIR=/some/dir.
+    void screenshots()
+    {
+        const Shots shots;
+        if (!shots.wanted())
+            QSKIP("VORAK_SHOTS_DIR not set");
+        const auto shoot = [&](const QString& name) { shots.take(m_f.app.get(), name); };
+        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            const QString tag = locale.left(2) + QLatin1Char('-');
+            for (const QSize size : {QSize(700, 900), QSize(1280, 800)}) {
+                m_f.app->resize(size);
+                const QString wide = size.width() > size.height() ? QStringLiteral("-wide") : QString();
+                openAuthPage();
+                shoot(tag + QStringLiteral("auth") + wide);
+                auto* page = openEmailPage();
+                shoot(tag + QStringLiteral("email") + wide);
+                typeInto(page->emailField(), "ana@example");
+                pressEnter(page->emailField());
+                shoot(tag + QStringLiteral("email-invalid") + wide);
+                m_methods = {"password"};
+                typeInto(page->emailField(), "ana@example.com");
+                pressEnter(page->emailField());
+                QTRY_VERIFY(page->isPasswordStepShown());
+                typeInto(page->passwordField(), "secret12");
+                shoot(tag + QStringLiteral("email-password") + wide);
+                page->continueButton()->click();
+                QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Senha incorreta"));
+                shoot(tag + QStringLiteral("email-wrong-password") + wide);
+                page->findChild<QPushButton*>("forgetPasswordLink")->click();
+                shoot(tag + QStringLiteral("reset") + wide);
+                m_methods = {"google.com"};
+                page = openEmailPage();
+                typeInto(page->emailField(), "gina@example.com");
+                pressEnter(page->emailField());
+                QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+                shoot(tag + QStringLiteral("email-google-only") + wide);
+                ModalLayer::openOver(page).first()->close({});
+                auto* reg = openRegisterPage(QStringLiteral("ana@example.com"));
+                shoot(tag + QStringLiteral("register") + wide);
+                typeInto(reg->passwordField(), "Abcdefg");
+                typeInto(reg->confirmField(), "Abc");
+                reg->confirmField()->obscureButton()->click();
+                pressEnter(reg->confirmField());
+                reg->continueButton()->click();
+                shoot(tag + QStringLiteral("register-partial") + wide);
+                typeInto(reg->passwordField(), "Abcdefg1");
+                typeInto(reg->confirmField(), "Abcdefg1");
+                shoot(tag + QStringLiteral("register-valid") + wide);
+            }
+            m_f.app->resize(700, 900);
+            openAuthPage()->findChild<QPushButton*>("languageButton")->click();
+            shoot(tag + QStringLiteral("auth-language"));
+            ModalLayer::openOver(m_f.app.get()).first()->close({});
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
     }
 
 private:
@@ -439,46 +495,19 @@ private:
         return {404, "{}"};
     }
 
-    void useClient(FirebaseAuthClient* client)
-    {
-        SignInSession::setCurrent(client);
-        Authentication::instance().useClient(client);
-    }
-
-    void useEmulator()
-    {
-        m_emulator = std::make_unique<FirebaseAuthClient>(FirebaseAuthClient::Settings::fromDeployment());
-        useClient(m_emulator.get());
-    }
-
-    int putRequests() const
-    {
-        int count = 0;
-        for (const RecordedRequest& r : m_server.requests)
-            count += r.method == "PUT" ? 1 : 0;
-        return count;
-    }
-
-    RecordedRequest lastRequest(const QByteArray& method) const
-    {
-        for (auto it = m_server.requests.crbegin(); it != m_server.requests.crend(); ++it) {
-            if (it->method == method)
-                return *it;
-        }
-        return {};
-    }
+    int putRequests() const { return m_f.countRequests(QString(), "PUT"); }
 
     AuthPage* openAuthPage()
     {
-        m_app->navigator()->replaceAll(QStringLiteral("/auth"));
-        return qobject_cast<AuthPage*>(m_app->navigator()->top());
+        m_f.app->navigator()->replaceAll(QStringLiteral("/auth"));
+        return qobject_cast<AuthPage*>(m_f.app->navigator()->top());
     }
 
     AuthEmailPage* openEmailPage()
     {
         openAuthPage();
-        m_app->navigator()->open(QStringLiteral("/auth_email"));
-        auto* page = qobject_cast<AuthEmailPage*>(m_app->navigator()->top());
+        m_f.app->navigator()->open(QStringLiteral("/auth_email"));
+        auto* page = qobject_cast<AuthEmailPage*>(m_f.app->navigator()->top());
         [&] { QVERIFY(page); }();
         QCoreApplication::processEvents();
         return page;
@@ -489,17 +518,12 @@ private:
         auto arguments = std::make_shared<ScreenArguments>();
         arguments->authUser = std::make_shared<AuthUsers>();
         arguments->authUser->email = email;
-        m_app->navigator()->replaceAll(QStringLiteral("/auth_register"), arguments);
+        m_f.app->navigator()->replaceAll(QStringLiteral("/auth_register"), arguments);
         QCoreApplication::processEvents();
-        return qobject_cast<AuthEmailRegisterPage*>(m_app->navigator()->top());
+        return qobject_cast<AuthEmailRegisterPage*>(m_f.app->navigator()->top());
     }
 
-    RecordingServer m_server;
-    std::unique_ptr<GuiTestEnvironment> m_env;
-    std::shared_ptr<ScriptedGoogle> m_google;
-    std::unique_ptr<FirebaseAuthClient> m_client;
-    std::unique_ptr<FirebaseAuthClient> m_emulator;
-    std::unique_ptr<MyApp> m_app;
+    SignInFixture m_f;
     QStringList m_methods;
     int m_methodsStatus = 200;
 };

@@ -2,12 +2,10 @@
 // messages of the Google flow, the password check, and deletion that fails.
 
 #include "coro_test.h"
-#include "gui_test_app.h"
-#include "recording_server.h"
+#include "sign_in_test_support.h"
 
 #include "main/my_app.h"
 #include "models/auth_users.h"
-#include "platform/google_sign_in.h"
 #include "router/page.h"
 #include "services/auth/authentication.h"
 #include "services/auth/firebase_auth_client.h"
@@ -18,34 +16,27 @@
 
 #include <QTest>
 
+using signin_test::SignInFixture;
+
 namespace {
 
 // Plays both the sign-in service and the REST server.
 ScriptedResponse stubAnswer(const RecordedRequest& request, int authUserStatus)
 {
     if (request.path.contains(QLatin1String("accounts:signInWithPassword")))
-        return {200, R"({"localId":"u1","email":"ana@example.com","idToken":"id-1","refreshToken":"r-1","expiresIn":"3600"})"};
+        return {
+            200,
+            R"({"localId":"u1","email":"ana@example.com","idToken":"id-1","refreshToken":"r-1","expiresIn":"3600"})"};
     if (request.path.contains(QLatin1String("accounts:lookup")))
-        return {200, R"({"users":[{"localId":"u1","email":"ana@example.com","providerUserInfo":[{"providerId":"password","email":"ana@example.com"}]}]})"};
+        return {
+            200,
+            R"({"users":[{"localId":"u1","email":"ana@example.com","providerUserInfo":[{"providerId":"password","email":"ana@example.com"}]}]})"};
     if (request.path.contains(QLatin1String("accounts:delete")))
         return {400, R"({"error":{"code":400,"message":"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"}})"};
     if (request.path.startsWith(QLatin1String("/auth_user/")))
         return {authUserStatus, R"({"auth_user":{"_id":{"$oid":"6650aa"},"uid":"u1","email":"ana@example.com"}})"};
     return {404, "{}"};
 }
-
-class ScriptedGoogle : public GoogleSignIn
-{
-public:
-    std::optional<GoogleAccount> account;
-    int disconnects = 0;
-    QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList) override { co_return account; }
-    QCoro::Task<> disconnect() override
-    {
-        ++disconnects;
-        co_return;
-    }
-};
 
 } // namespace
 
@@ -55,36 +46,17 @@ class TestAuthentication : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
-        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
+        qputenv("VORAK_BACKEND_URL", m_f.server.baseUrl().toUtf8());
+        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_f.server.baseUrl());
     }
     void init()
     {
-        m_env = std::make_unique<GuiTestEnvironment>();
-        m_google = std::make_shared<ScriptedGoogle>();
-        m_env->registry.provide<GoogleSignIn>(m_google);
         m_authUserStatus = 200;
-        m_server.requests.clear();
-        m_server.script = [this](const RecordedRequest& r) { return stubAnswer(r, m_authUserStatus); };
-        FirebaseAuthClient::Settings settings;
-        settings.apiKey = QStringLiteral("test-key");
-        settings.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
-        m_client = std::make_unique<FirebaseAuthClient>(settings);
-        SignInSession::setCurrent(m_client.get());
-        Authentication::instance().useClient(m_client.get());
-        m_app = std::make_unique<MyApp>();
-        m_app->resize(700, 900);
-        m_app->show();
-        m_app->navigator()->replaceAll(QStringLiteral("/auth_email"));
+        m_f.setUp([this](const RecordedRequest& r) { return stubAnswer(r, m_authUserStatus); });
+        QVERIFY(m_f.showApp());
+        m_f.app->navigator()->replaceAll(QStringLiteral("/auth_email"));
     }
-    void cleanup()
-    {
-        m_app.reset();
-        Authentication::instance().useClient(nullptr);
-        SignInSession::setCurrent(nullptr);
-        m_client.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_f.tearDown(); }
 
     void userCheckRoutes_data()
     {
@@ -97,8 +69,7 @@ private slots:
         QTest::newRow("offline with a remembered user") << true << false << true << 200 << "/home" << 0;
         QTest::newRow("offline, nobody") << false << false << true << 200 << "/auth" << 0;
         QTest::newRow("online, nobody, from the splash") << false << true << true << 200 << "/auth" << 0;
-        QTest::newRow("online, nobody, after a screen: nothing") << false << true << false << 200 << "/auth_email"
-                                                                 << 0;
+        QTest::newRow("online, nobody, after a screen: nothing") << false << true << false << 200 << "/auth_email" << 0;
         QTest::newRow("signed in, record fetched") << true << true << false << 200 << "/home" << 2;
         QTest::newRow("signed in, server unreachable") << true << true << false << 500 << "/home" << 1;
     }
@@ -111,12 +82,12 @@ private slots:
         QFETCH(QString, route);
         QFETCH(int, arguments);
         if (signedIn)
-            QVERIFY(runTask(m_client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
-        m_env->connectivity->online = online;
+            QVERIFY(runTask(m_f.client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
+        m_f.env->connectivity->online = online;
         m_authUserStatus = serverStatus;
-        runTask(Authentication::instance().checkUser(m_app->navigator()->top(), fromSplash));
-        QCOMPARE(m_app->navigator()->history(), QStringList{route});
-        const ScreenArgumentsPtr given = m_app->navigator()->top()->screenArguments();
+        runTask(Authentication::instance().checkUser(m_f.app->navigator()->top(), fromSplash));
+        QCOMPARE(m_f.app->navigator()->history(), QStringList{route});
+        const ScreenArgumentsPtr given = m_f.app->navigator()->top()->screenArguments();
         QCOMPARE(given != nullptr, arguments > 0);
         if (given)
             QCOMPARE(given->authUser != nullptr, arguments == 2);
@@ -126,31 +97,32 @@ private slots:
 
     void googleClosedWithoutAnAccount()
     {
-        QPointer<Page> screen = m_app->navigator()->top();
+        QPointer<Page> screen = m_f.app->navigator()->top();
         auto outcome = runTask(Authentication::instance().signInWithGoogle(screen));
         QVERIFY(outcome->value && !outcome->value->has_value());
         QCOMPARE(Snackbar::currentText(screen), QStringLiteral("Login cancelado pelo usuário."));
-        QCOMPARE(m_app->navigator()->history(), QStringList{"/auth_email"});
+        QCOMPARE(m_f.app->navigator()->history(), QStringList{"/auth_email"});
     }
 
     void googleWithoutNetwork()
     {
-        m_env->connectivity->online = false;
-        QPointer<Page> screen = m_app->navigator()->top();
+        m_f.env->connectivity->online = false;
+        QPointer<Page> screen = m_f.app->navigator()->top();
         runTask(Authentication::instance().signInWithGoogle(screen));
         QCOMPARE(Snackbar::currentText(screen), QStringLiteral("Sem conexão com a internet"));
     }
 
     void failedGoogleLinkShowsTheErrorToast()
     {
-        QVERIFY(runTask(m_client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
-        m_google->account = GoogleAccount{QStringLiteral("ana@gmail.com"), QStringLiteral("bad"), QStringLiteral("bad")};
-        m_server.script = [this](const RecordedRequest& r) {
+        QVERIFY(runTask(m_f.client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
+        m_f.google->account =
+            GoogleAccount{QStringLiteral("ana@gmail.com"), QStringLiteral("bad"), QStringLiteral("bad")};
+        m_f.server.script = [this](const RecordedRequest& r) {
             if (r.path.contains(QLatin1String("accounts:signInWithIdp")))
                 return ScriptedResponse{400, R"({"error":{"code":400,"message":"INVALID_IDP_RESPONSE : bad token"}})"};
             return stubAnswer(r, m_authUserStatus);
         };
-        QPointer<Page> screen = m_app->navigator()->top();
+        QPointer<Page> screen = m_f.app->navigator()->top();
         auto outcome = runTask(Authentication::instance().linkInWithGoogle(screen));
         QVERIFY(outcome->value && !outcome->value->has_value());
         QCOMPARE(OverlayToast::currentText(screen),
@@ -177,25 +149,21 @@ private slots:
                  std::optional<bool>(true));
         QVERIFY(runTask(real.signInWithEmailAndPassword(email, "Other#456"))->value);
         runTask(real.deleteAccount());
-        Authentication::instance().useClient(m_client.get());
+        Authentication::instance().useClient(m_f.client.get());
     }
 
     void failedDeletionStillSignsOut()
     {
-        QVERIFY(runTask(m_client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
-        QPointer<Page> screen = m_app->navigator()->top();
+        QVERIFY(runTask(m_f.client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
+        QPointer<Page> screen = m_f.app->navigator()->top();
         runTask(Authentication::instance().deleteAccount(screen));
-        QVERIFY(!m_client->currentUser());
-        QCOMPARE(m_google->disconnects, 1);
-        QCOMPARE(m_app->navigator()->history(), QStringList{"/"});
+        QVERIFY(!m_f.client->currentUser());
+        QCOMPARE(m_f.google->disconnects, 1);
+        QCOMPARE(m_f.app->navigator()->history(), QStringList{"/"});
     }
 
 private:
-    RecordingServer m_server;
-    std::unique_ptr<GuiTestEnvironment> m_env;
-    std::shared_ptr<ScriptedGoogle> m_google;
-    std::unique_ptr<FirebaseAuthClient> m_client;
-    std::unique_ptr<MyApp> m_app;
+    SignInFixture m_f;
     int m_authUserStatus = 200;
 };
 

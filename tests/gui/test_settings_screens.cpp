@@ -3,8 +3,6 @@
 // sheets, unlinking with a wrong password, deletion and signing out.
 
 #include "coro_test.h"
-#include "gui_test_app.h"
-#include "recording_server.h"
 #include "sign_in_test_support.h"
 
 #include "helpers/localization.h"
@@ -29,9 +27,6 @@
 #include <QToolButton>
 
 using namespace signin_test;
-
-// The shared emulator answers slowly while the whole suite runs beside it.
-constexpr int kEmulatorWaitMs = 20000;
 
 namespace {
 
@@ -59,9 +54,14 @@ QByteArray lookupAnswer(const QStringList& providers)
         .toUtf8();
 }
 
+// The button of a line as shown (lines just replaced wait hidden for their deletion).
 QPushButton* lineButton(QWidget* page, const QString& line)
 {
-    return page->findChild<QPushButton*>(line + QStringLiteral("Button"));
+    for (QPushButton* button : page->findChildren<QPushButton*>(line + QStringLiteral("Button"))) {
+        if (button->isVisibleTo(page))
+            return button;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -72,41 +72,21 @@ class TestSettingsScreens : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
+        qputenv("VORAK_BACKEND_URL", m_f.server.baseUrl().toUtf8());
         qputenv("VORAK_SITE_URL", "https://vorak.example.com");
         QCOMPARE(DeploymentSettings::current().siteUrl, QStringLiteral("https://vorak.example.com"));
     }
     void init()
     {
-        m_env = std::make_unique<GuiTestEnvironment>();
-        m_google = std::make_shared<ScriptedGoogle>();
-        m_apple = std::make_shared<FakeApple>();
-        m_env->registry.provide<GoogleSignIn>(m_google);
-        m_env->registry.provide<AppleSignIn>(m_apple);
         m_providers = {QStringLiteral("password")};
-        m_server.requests.clear();
-        m_server.script = [this](const RecordedRequest& r) { return answer(r); };
-        FirebaseAuthClient::Settings settings;
-        settings.apiKey = QStringLiteral("test-key");
-        settings.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(m_server.port());
-        m_client = std::make_unique<FirebaseAuthClient>(settings);
-        useClient(m_client.get());
-        QVERIFY(runTask(m_client->signInWithEmailAndPassword("ana@example.com", "Secret#123"))->value);
-        m_app = std::make_unique<MyApp>();
-        m_app->resize(700, 900);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-        m_app->navigator()->replaceAll(QStringLiteral("/home"), std::make_shared<ScreenArguments>());
+        m_f.setUp([this](const RecordedRequest& r) { return answer(r); });
+        m_apple = std::make_shared<FakeApple>();
+        m_f.env->registry.provide<AppleSignIn>(m_apple);
+        QVERIFY(runTask(m_f.client->signInWithEmailAndPassword("ana@example.com", "Secret#123"))->value);
+        QVERIFY(m_f.showApp());
+        m_f.app->navigator()->replaceAll(QStringLiteral("/home"), std::make_shared<ScreenArguments>());
     }
-    void cleanup()
-    {
-        m_app.reset();
-        Authentication::instance().useClient(nullptr);
-        SignInSession::setCurrent(nullptr);
-        m_emulator.reset();
-        m_client.reset();
-        m_env.reset();
-    }
+    void cleanup() { m_f.tearDown(); }
 
     // --- settings menu ---
 
@@ -129,11 +109,11 @@ private slots:
         QFETCH(QString, url);
         SettingsPage* page = openSettings();
         page->findChild<SettingsTile*>(entry)->click();
-        QTRY_COMPARE(m_app->navigator()->history(), history);
+        QTRY_COMPARE(m_f.app->navigator()->history(), history);
         if (!url.isEmpty())
-            QTRY_COMPARE(m_env->urls->launched, QList<QUrl>{QUrl(url)});
+            QTRY_COMPARE(m_f.env->urls->launched, QList<QUrl>{QUrl(url)});
         if (history.size() == 3) // the screen's own arguments travel on; the table drops them
-            QCOMPARE(m_app->navigator()->top()->screenArguments(), nullptr);
+            QCOMPARE(m_f.app->navigator()->top()->screenArguments(), nullptr);
     }
 
     void entriesInOrder()
@@ -148,13 +128,13 @@ private slots:
 
     void anAddressThatCannotBeOpenedShowsNothing()
     {
-        m_env->urls->answer = false;
+        m_f.env->urls->answer = false;
         SettingsPage* page = openSettings();
         QTest::ignoreMessage(QtWarningMsg, "Could not launch https://vorak.example.com");
         page->findChild<SettingsTile*>("siteEntry")->click();
-        QTRY_COMPARE(m_env->urls->launched.size(), 1);
+        QTRY_COMPARE(m_f.env->urls->launched.size(), 1);
         QVERIFY(ModalLayer::openOver(page).isEmpty());
-        QCOMPARE(m_app->navigator()->history(), QStringList({"/home", "/settings"}));
+        QCOMPARE(m_f.app->navigator()->history(), QStringList({"/home", "/settings"}));
     }
 
     void languageEntryRebuildsTheScreen()
@@ -177,14 +157,14 @@ private slots:
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Tem certeza de que deseja sair?"));
         dialog->cancelButton()->click();
         QTRY_VERIFY(ModalLayer::openOver(page).isEmpty());
-        QVERIFY(m_client->currentUser());
+        QVERIFY(m_f.client->currentUser());
 
         page->findChild<SettingsTile*>("logOutEntry")->click();
         QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
         ModalLayer::openOver(page).first()->findChild<ShowModalDialog*>()->confirmButton()->click();
-        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/"});
-        QVERIFY(!m_client->currentUser());
-        QCOMPARE(m_google->disconnects, 1);
+        QTRY_COMPARE(m_f.app->navigator()->history(), QStringList{"/"});
+        QVERIFY(!m_f.client->currentUser());
+        QCOMPARE(m_f.google->disconnects, 1);
     }
 
     // --- account settings ---
@@ -261,6 +241,25 @@ private slots:
                  QStringLiteral("Entrar com a Apple não está disponível neste sistema"));
     }
 
+    void linkingWaitsForTheBrowserInSight()
+    {
+        m_f.google->delay = std::chrono::milliseconds(400);
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "googleLine")->click();
+        // While the browser is open the line says so and a second press is not possible.
+        QTRY_VERIFY(page->findChild<QWidget*>("linkingSpinner"));
+        QWidget* line = page->findChild<QWidget*>("linkingSpinner")->parentWidget();
+        QCOMPARE(line->objectName(), QStringLiteral("googleLine"));
+        QCOMPARE(line->findChild<QLabel*>("lineSubtitle")->text(),
+                 QStringLiteral("Continue no navegador para vincular a conta"));
+        QVERIFY(!lineButton(page, "googleLine")->isEnabled());
+        QVERIFY(!lineButton(page, "appleLine")->isEnabled());
+        // Closed without an account: the line is as before.
+        QTRY_VERIFY(!page->findChild<QWidget*>("linkingSpinner"));
+        QTRY_VERIFY(lineButton(page, "googleLine") && lineButton(page, "googleLine")->isEnabled());
+        QCOMPARE(m_f.google->signIns, 1);
+    }
+
     void shortCurrentPasswordIsRefused()
     {
         SettingsProfilePage* page = openProfile();
@@ -274,12 +273,12 @@ private slots:
         for (TextCustom* rule : rules)
             QVERIFY(rule->isValid() && rule->isCheckVisible());
         typeInto(field(sheet, "confirmPasswordField"), "Abcdefg1!");
-        const int before = m_server.requests.size();
+        const int before = m_f.server.requests.size();
         sheet->findChild<QPushButton*>("confirmButton")->click();
         QCOMPARE(ModalLayer::openOver(page).size(), 1);
         QCOMPARE(field(sheet, "currentPasswordField")->errorText(), QStringLiteral("Senha inválida"));
         QVERIFY(!field(sheet, "passwordField")->hasError());
-        QCOMPARE(m_server.requests.size(), before);
+        QCOMPARE(m_f.server.requests.size(), before);
     }
 
     void newPasswordStopsAtTwentyCharacters()
@@ -341,12 +340,12 @@ private slots:
         sheet->findChild<QPushButton*>("confirmButton")->click();
         QCOMPARE(field(sheet, "newEmailField")->errorText(), QStringLiteral("Informe um e-mail válido"));
         typeInto(field(sheet, "newEmailField"), "nova@example.com");
-        const int lookups = countRequests("accounts:lookup");
+        const int lookups = m_f.countRequests("accounts:lookup");
         sheet->findChild<QPushButton*>("confirmButton")->click();
         QTRY_COMPARE(ProgressOverlay::text(),
                      QStringLiteral("Um e-mail de confirmação foi enviado para nova@example.com"));
-        QVERIFY(lastBody("accounts:sendOobCode").contains("\"newEmail\":\"nova@example.com\""));
-        QTRY_COMPARE(countRequests("accounts:lookup"), lookups + 1);
+        QVERIFY(m_f.lastRequest("accounts:sendOobCode").body.contains("\"newEmail\":\"nova@example.com\""));
+        QTRY_COMPARE(m_f.countRequests("accounts:lookup"), lookups + 1);
     }
 
     void deletingTheAccountAsksFirst()
@@ -358,13 +357,13 @@ private slots:
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Excluir conta"));
         dialog->cancelButton()->click();
         QTRY_VERIFY(ModalLayer::openOver(page).isEmpty());
-        QCOMPARE(countRequests("accounts:delete"), 0);
+        QCOMPARE(m_f.countRequests("accounts:delete"), 0);
 
         lineButton(page, "deleteLine")->click();
         openSheet(page)->findChild<ShowModalDialog*>()->confirmButton()->click();
-        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/"});
-        QCOMPARE(countRequests("accounts:delete"), 1);
-        QVERIFY(!m_client->currentUser());
+        QTRY_COMPARE(m_f.app->navigator()->history(), QStringList{"/"});
+        QCOMPARE(m_f.countRequests("accounts:delete"), 1);
+        QVERIFY(!m_f.client->currentUser());
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
     }
 
@@ -372,17 +371,16 @@ private slots:
     {
         if (!emulatorAvailable())
             QSKIP("needs the sign-in emulator (scripts/test starts it)");
-        m_emulator = std::make_unique<FirebaseAuthClient>(FirebaseAuthClient::Settings::fromDeployment());
-        useClient(m_emulator.get());
+        m_f.useEmulator();
         const QString email = uniqueEmail(QStringLiteral("unlink"));
-        QVERIFY(runTask(m_emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
+        QVERIFY(runTask(m_f.emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
         SettingsProfilePage* page = openProfile();
         QCOMPARE(page->methods().size(), 1);
         QVERIFY(!lineButton(page, "unlinkPasswordLine"));
 
         // Linking Google reads the account again: two methods, the e-mail can go.
         const QString gmail = uniqueEmail(QStringLiteral("unlink.google"));
-        m_google->account = fakeGoogleAccount(gmail);
+        m_f.google->account = fakeGoogleAccount(gmail);
         lineButton(page, "googleLine")->click();
         QTRY_COMPARE_WITH_TIMEOUT(page->methods().size(), 2, kEmulatorWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(lineButton(page, "unlinkPasswordLine"), kEmulatorWaitMs);
@@ -410,7 +408,85 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"),
                                   kEmulatorWaitMs);
         QVERIFY(!lineButton(page, "googleLine")->isEnabled());
-        runTask(m_emulator->deleteAccount());
+        runTask(m_f.emulator->deleteAccount());
+    }
+
+    // Pictures of the menu, the account screen and its sheets in both languages: VORAK_SHOTS_DIR=/some/dir.
+    void screenshots()
+    {
+        const Shots shots;
+        if (!shots.wanted())
+            QSKIP("VORAK_SHOTS_DIR not set");
+        const auto shoot = [&](const QString& name) { shots.take(m_f.app.get(), name); };
+        const auto sheet = [&](SettingsProfilePage* page, const QString& line) {
+            lineButton(page, line)->click();
+            return openSheet(page);
+        };
+        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            const QString tag = locale.left(2) + QLatin1Char('-');
+            m_f.app->navigator()->replaceAll(QStringLiteral("/home"), std::make_shared<ScreenArguments>());
+            SettingsPage* menu = openSettings();
+            shoot(tag + QStringLiteral("settings"));
+            menu->findChild<SettingsTile*>("logOutEntry")->click();
+            QTRY_COMPARE(ModalLayer::openOver(menu).size(), 1);
+            shoot(tag + QStringLiteral("settings-sign-out"));
+            ModalLayer::openOver(menu).first()->close({});
+            menu->findChild<SettingsTile*>("languageEntry")->click();
+            QTRY_COMPARE(ModalLayer::openOver(menu).size(), 1);
+            shoot(tag + QStringLiteral("settings-language"));
+            ModalLayer::openOver(menu).first()->close({});
+            m_f.app->resize(1280, 800);
+            shoot(tag + QStringLiteral("settings-wide"));
+            m_f.app->resize(700, 900);
+
+            m_providers = {QStringLiteral("password"), QStringLiteral("google.com"), QStringLiteral("apple.com")};
+            SettingsProfilePage* page = openProfile();
+            shoot(tag + QStringLiteral("account-all"));
+            ModalLayer* open = sheet(page, "emailLine");
+            shoot(tag + QStringLiteral("account-change-email"));
+            open->findChild<QPushButton*>("confirmButton")->click();
+            shoot(tag + QStringLiteral("account-change-email-errors"));
+            open->close({});
+            open = sheet(page, "passwordLine");
+            typeInto(field(open, "passwordField"), "Abcdef1");
+            shoot(tag + QStringLiteral("account-change-password"));
+            open->findChild<QPushButton*>("confirmButton")->click();
+            shoot(tag + QStringLiteral("account-change-password-errors"));
+            open->close({});
+            open = sheet(page, "unlinkPasswordLine");
+            shoot(tag + QStringLiteral("account-unlink-email"));
+            open->close({});
+            open = sheet(page, "deleteLine");
+            shoot(tag + QStringLiteral("account-delete"));
+            open->close({});
+            m_f.app->navigator()->pop();
+
+            m_providers = {QStringLiteral("google.com")};
+            page = openProfile();
+            shoot(tag + QStringLiteral("account-google-only"));
+            open = sheet(page, "passwordLine");
+            shoot(tag + QStringLiteral("account-add-email"));
+            open->findChild<QPushButton*>("confirmButton")->click();
+            shoot(tag + QStringLiteral("account-add-email-errors"));
+            open->close({});
+            m_f.app->navigator()->pop();
+
+            m_providers = {QStringLiteral("password")};
+            m_apple->available = false;
+            m_f.google->delay = std::chrono::milliseconds(1500);
+            page = openProfile();
+            shoot(tag + QStringLiteral("account-email-only"));
+            lineButton(page, "googleLine")->click();
+            shoot(tag + QStringLiteral("account-linking-google"));
+            QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<QWidget*>("linkingSpinner"), 5000);
+            m_f.google->delay = {};
+            m_apple->available = true;
+            m_f.app->resize(1280, 800);
+            shoot(tag + QStringLiteral("account-email-only-wide"));
+            m_f.app->resize(700, 900);
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
     }
 
 private:
@@ -429,39 +505,16 @@ private:
         return {404, "{}"};
     }
 
-    void useClient(FirebaseAuthClient* client)
-    {
-        SignInSession::setCurrent(client);
-        Authentication::instance().useClient(client);
-    }
-
-    int countRequests(const QString& method) const
-    {
-        int count = 0;
-        for (const RecordedRequest& r : m_server.requests)
-            count += r.path.contains(method) ? 1 : 0;
-        return count;
-    }
-
-    QByteArray lastBody(const QString& method) const
-    {
-        for (auto it = m_server.requests.crbegin(); it != m_server.requests.crend(); ++it) {
-            if (it->path.contains(method))
-                return it->body;
-        }
-        return {};
-    }
-
     SettingsPage* openSettings()
     {
-        m_app->navigator()->open(QStringLiteral("/settings"), m_app->navigator()->top()->screenArguments());
-        return qobject_cast<SettingsPage*>(m_app->navigator()->top());
+        m_f.app->navigator()->open(QStringLiteral("/settings"), m_f.app->navigator()->top()->screenArguments());
+        return qobject_cast<SettingsPage*>(m_f.app->navigator()->top());
     }
 
     SettingsProfilePage* openProfile()
     {
-        m_app->navigator()->open(QStringLiteral("/settingsProfile"));
-        auto* page = qobject_cast<SettingsProfilePage*>(m_app->navigator()->top());
+        m_f.app->navigator()->open(QStringLiteral("/settingsProfile"));
+        auto* page = qobject_cast<SettingsProfilePage*>(m_f.app->navigator()->top());
         (void)QTest::qWaitFor([page] { return !page->isLoading(); }, kEmulatorWaitMs);
         return page;
     }
@@ -478,13 +531,8 @@ private:
         return sheet->findChild<InputCustom*>(QString::fromLatin1(name));
     }
 
-    RecordingServer m_server;
-    std::unique_ptr<GuiTestEnvironment> m_env;
-    std::shared_ptr<ScriptedGoogle> m_google;
+    SignInFixture m_f;
     std::shared_ptr<FakeApple> m_apple;
-    std::unique_ptr<FirebaseAuthClient> m_client;
-    std::unique_ptr<FirebaseAuthClient> m_emulator;
-    std::unique_ptr<MyApp> m_app;
     QStringList m_providers;
 };
 

@@ -2,12 +2,21 @@
 
 // Helpers of the sign-in and account screen tests: a scripted Google sign-in,
 // unsigned Google tokens the emulator accepts, unique addresses on a shared
-// emulator, and typing into the application's fields as a user does.
+// emulator, typing into the application's fields as a user does, and the frame
+// every such test sets up (fakes, a sign-in client, the application window).
 
+#include "gui_test_app.h"
+#include "recording_server.h"
+
+#include "main/my_app.h"
 #include "platform/google_sign_in.h"
+#include "services/auth/authentication.h"
+#include "services/auth/firebase_auth_client.h"
 #include "widgets/labeled_field.h"
 
+#include <QCoroTimer>
 #include <QDateTime>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -18,11 +27,14 @@ class ScriptedGoogle : public GoogleSignIn
 {
 public:
     std::optional<GoogleAccount> account;
+    std::chrono::milliseconds delay{0}; // the time the user spends in the browser
     int signIns = 0;
     int disconnects = 0;
     QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList) override
     {
         ++signIns;
+        if (delay.count() > 0)
+            co_await QCoro::sleepFor(delay);
         co_return account;
     }
     QCoro::Task<> disconnect() override
@@ -33,6 +45,9 @@ public:
 };
 
 namespace signin_test {
+
+// The shared emulator answers slowly while the whole suite runs beside it.
+constexpr int kEmulatorWaitMs = 20000;
 
 // An address nobody else on the shared emulator uses.
 inline QString uniqueEmail(const QString& prefix)
@@ -88,9 +103,107 @@ inline void pressEnter(LabeledField* field)
     QTest::keyClick(editOf(field), Qt::Key_Return);
 }
 
+// With VORAK_SHOTS_DIR naming a folder, pictures of the window for a person to look at.
+class Shots
+{
+public:
+    Shots() : m_dir(qEnvironmentVariable("VORAK_SHOTS_DIR"))
+    {
+        if (!m_dir.isEmpty())
+            QDir().mkpath(m_dir);
+    }
+    bool wanted() const { return !m_dir.isEmpty(); }
+    void take(QWidget* window, const QString& name) const
+    {
+        QTest::qWait(150); // animations and late layouts settle
+        window->grab().save(m_dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private:
+    QString m_dir;
+};
+
 inline bool emulatorAvailable()
 {
     return !qEnvironmentVariableIsEmpty("FIREBASE_AUTH_EMULATOR_HOST");
 }
+
+// What each test of the sign-in screens starts from: the fake facilities with a
+// scripted Google, a sign-in client whose service is played by `server` (the same
+// server plays the REST backend), and the application window once shown.
+class SignInFixture
+{
+public:
+    RecordingServer server;
+    std::unique_ptr<GuiTestEnvironment> env;
+    std::shared_ptr<ScriptedGoogle> google;
+    std::unique_ptr<FirebaseAuthClient> client;
+    std::unique_ptr<FirebaseAuthClient> emulator; // the real emulator, for the cases that ask for it
+    std::unique_ptr<MyApp> app;
+
+    void setUp(RecordingServer::Script script)
+    {
+        env = std::make_unique<GuiTestEnvironment>();
+        google = std::make_shared<ScriptedGoogle>();
+        env->registry.provide<GoogleSignIn>(google);
+        server.requests.clear();
+        server.script = std::move(script);
+        FirebaseAuthClient::Settings settings;
+        settings.apiKey = QStringLiteral("test-key");
+        settings.emulatorHost = QStringLiteral("127.0.0.1:%1").arg(server.port());
+        client = std::make_unique<FirebaseAuthClient>(settings);
+        useClient(client.get());
+    }
+
+    // True once the window is on screen.
+    bool showApp()
+    {
+        app = std::make_unique<MyApp>();
+        app->resize(700, 900);
+        app->show();
+        return QTest::qWaitForWindowExposed(app.get());
+    }
+
+    void tearDown()
+    {
+        app.reset();
+        Authentication::instance().useClient(nullptr);
+        SignInSession::setCurrent(nullptr);
+        emulator.reset();
+        client.reset();
+        env.reset();
+    }
+
+    void useClient(FirebaseAuthClient* used)
+    {
+        SignInSession::setCurrent(used);
+        Authentication::instance().useClient(used);
+    }
+
+    FirebaseAuthClient* useEmulator()
+    {
+        emulator = std::make_unique<FirebaseAuthClient>(FirebaseAuthClient::Settings::fromDeployment());
+        useClient(emulator.get());
+        return emulator.get();
+    }
+
+    // Requests whose path contains `pathPart` (any path when empty) and, when given, of that method.
+    int countRequests(const QString& pathPart, const QByteArray& method = {}) const
+    {
+        int count = 0;
+        for (const RecordedRequest& r : server.requests)
+            count += r.path.contains(pathPart) && (method.isEmpty() || r.method == method) ? 1 : 0;
+        return count;
+    }
+
+    RecordedRequest lastRequest(const QString& pathPart, const QByteArray& method = {}) const
+    {
+        for (auto it = server.requests.crbegin(); it != server.requests.crend(); ++it) {
+            if (it->path.contains(pathPart) && (method.isEmpty() || it->method == method))
+                return *it;
+        }
+        return {};
+    }
+};
 
 } // namespace signin_test

@@ -1,7 +1,7 @@
 #include "views/auth/auth_email_page.h"
 
 #include "helpers/localization.h"
-#include "helpers/string_validators.h"
+#include "router/navigator.h"
 #include "models/auth_users.h"
 #include "services/auth/authentication.h"
 #include "utils/colors.h"
@@ -10,6 +10,7 @@
 #include "widgets/form.h"
 #include "widgets/input_custom.h"
 #include "widgets/modal_layer.h"
+#include "widgets/overlay_layer.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
 #include "widgets/theme.h"
@@ -22,16 +23,27 @@
 
 namespace {
 
-FieldValidator emailRule()
-{
-    return [](const QString& value) -> std::optional<QString> {
-        if (StringValidators::isEmail(value))
-            return std::nullopt;
-        return i18n(QStringLiteral("invalidEmail"));
-    };
-}
-
 enum class AccountChoice { None, CreatePassword, Google };
+
+// The dialog's actions: a text button, or a raised one in the primary colour.
+QPushButton* dialogButton(const QString& text, const QString& objectName, bool raised, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    const QColor primary = colors::primaryColor;
+    const QString rest = raised ? primary.name() : QStringLiteral("transparent");
+    const QString hover = raised ? primary.lighter(112).name() : QStringLiteral("rgba(140, 72, 93, 0.08)");
+    const QString focus = raised ? primary.darker(115).name() : QStringLiteral("rgba(140, 72, 93, 0.14)");
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; font-size: 15px;"
+                                         " font-weight: 600; padding: 10px %3px; border-radius: 18px; }"
+                                         "QPushButton:hover { background: %4; }"
+                                         "QPushButton:focus { background: %5; }")
+                              .arg(raised ? QStringLiteral("white") : primary.name(), rest,
+                                   QString::number(raised ? 18 : 14), hover, focus));
+    return button;
+}
 
 // "Conta já existente": the address is known through Google only. It cannot be dismissed.
 QWidget* existingAccountDialog()
@@ -58,27 +70,10 @@ QWidget* existingAccountDialog()
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* createPassword = new QPushButton(QStringLiteral("Criar senha"), content);
-    createPassword->setObjectName(QStringLiteral("createPasswordButton"));
-    createPassword->setAccessibleName(createPassword->text());
-    createPassword->setCursor(Qt::PointingHandCursor);
-    createPassword->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                                 " font-size: 15px; font-weight: 600; padding: 10px 14px;"
-                                                 " border-radius: 18px; }"
-                                                 "QPushButton:hover { background: rgba(140, 72, 93, 0.08); }"
-                                                 "QPushButton:focus { background: rgba(140, 72, 93, 0.14); }")
-                                      .arg(colors::primaryColor.name()));
-    auto* google = new QPushButton(QStringLiteral("Entrar com Google"), content);
-    google->setObjectName(QStringLiteral("enterWithGoogleButton"));
-    google->setAccessibleName(google->text());
-    google->setCursor(Qt::PointingHandCursor);
-    google->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
-                                         " font-size: 15px; font-weight: 600; padding: 10px 18px;"
-                                         " border-radius: 18px; }"
-                                         "QPushButton:hover { background: %2; }"
-                                         "QPushButton:focus { background: %3; }")
-                              .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name(),
-                                   colors::primaryColor.darker(115).name()));
+    auto* createPassword =
+        dialogButton(QStringLiteral("Criar senha"), QStringLiteral("createPasswordButton"), false, content);
+    auto* google =
+        dialogButton(QStringLiteral("Entrar com Google"), QStringLiteral("enterWithGoogleButton"), true, content);
     QObject::connect(createPassword, &QPushButton::clicked, content,
                      [content] { closeModal(content, AccountChoice::CreatePassword); });
     QObject::connect(google, &QPushButton::clicked, content, [content] { closeModal(content, AccountChoice::Google); });
@@ -93,27 +88,20 @@ QWidget* existingAccountDialog()
 AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
 {
     setObjectName(QStringLiteral("AuthEmailPage"));
-    QWidget* content = AuthScaffold::install(this);
-    auto* layout = static_cast<QVBoxLayout*>(content->layout());
-    m_form = new Form(this);
-
-    m_topBar = new AuthTopBar(QString(), content);
-    layout->addWidget(m_topBar);
-
-    QVBoxLayout* column = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &column));
-    m_subtitle = AuthScaffold::subtitle(QString(), colors::blankColor, 400, false, content);
-    m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    column->addSpacing(16);
-    column->addWidget(m_subtitle);
-    column->addSpacing(16);
+    const AuthScaffold::FormScreen screen = AuthScaffold::formScreen(this, colors::blankColor, 400, false);
+    QWidget* content = screen.content;
+    QVBoxLayout* column = screen.column;
+    m_form = screen.form;
+    m_topBar = screen.topBar;
+    m_subtitle = screen.subtitle;
 
     InputCustomOptions emailOptions;
     emailOptions.keyboardType = KeyboardType::Email;
     emailOptions.onChanged = [this](const QString&) { emailChanged(); };
     emailOptions.onFieldSubmitted = [this](const QString&) { emailSubmitted(); };
     emailOptions.errorColor = AuthScaffold::errorColor();
-    m_email = new InputCustom(i18n(QStringLiteral("email")), emailRule(), std::move(emailOptions), content);
+    m_email =
+        new InputCustom(i18n(QStringLiteral("email")), AuthScaffold::emailRule(), std::move(emailOptions), content);
     m_email->setObjectName(QStringLiteral("emailField"));
     m_form->addField(m_email);
     column->addWidget(m_email);
@@ -144,18 +132,14 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
                                            " padding: 4px 2px; }"
                                            "QPushButton:focus { background: rgba(255, 255, 255, 0.16);"
                                            " border-radius: 6px; }"));
-    connect(m_forget, &QPushButton::clicked, this, &AuthEmailPage::openReset);
+    connect(m_forget, &QPushButton::clicked, this, [this] { openReset(); });
     step->addWidget(m_forget, 0, Qt::AlignRight);
     column->addWidget(m_passwordStep);
-    layout->addStretch(1);
 
-    QVBoxLayout* bottom = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &bottom));
-    bottom->setContentsMargins(16, 16, 16, 24);
     m_continue = new ElevatedCustom(
         QString(), [this] { continuePressed(); }, {}, content);
     m_continue->setObjectName(QStringLiteral("continueButton"));
-    bottom->addWidget(m_continue);
+    screen.addBottomButton(m_continue);
 
     connect(&m_controller.hasPassword, &ObservableBool::changed, this, &AuthEmailPage::refresh);
     connect(&m_controller.isValid, &ObservableBool::changed, this, &AuthEmailPage::refresh);
@@ -226,14 +210,21 @@ void AuthEmailPage::continuePressed()
         checkEmail();
 }
 
-void AuthEmailPage::openReset()
+QCoro::Task<> AuthEmailPage::openReset()
 {
     if (!navigator())
-        return;
+        co_return;
+    QPointer<AuthEmailPage> self(this);
     auto arguments = std::make_shared<ScreenArguments>();
     arguments->authUser = std::make_shared<AuthUsers>();
     arguments->authUser->email = m_email->text();
-    navigator()->open(QStringLiteral("/auth_reset"), arguments);
+    try {
+        co_await navigator()->push(QStringLiteral("/auth_reset"), arguments);
+    } catch (...) {
+    }
+    // Back from the reset screen, typing goes on where it left off.
+    if (self && self->isShown() && self->m_controller.hasPassword.value())
+        self->m_password->setFocus();
 }
 
 QCoro::Task<> AuthEmailPage::checkEmail()
@@ -299,6 +290,8 @@ QCoro::Task<> AuthEmailPage::signIn()
     if (m_controller.isLoading.value())
         co_return;
     QPointer<AuthEmailPage> self(this);
+    // The user check replaces this screen by the home screen meanwhile; the welcome outlives it.
+    QPointer<QWidget> window = OverlayLayer::hostFor(this);
     ProgressOverlay::show(QStringLiteral("Carregando..."));
     m_controller.isLoading.setValue(true);
     bool signedIn = false;
@@ -311,7 +304,8 @@ QCoro::Task<> AuthEmailPage::signIn()
     if (self)
         self->m_controller.isLoading.setValue(false);
     ProgressOverlay::dismiss();
-    if (!(self && self->isShown()))
-        co_return;
-    showSnackbar(self, signedIn ? QStringLiteral("Usuário acessado com sucesso") : QStringLiteral("Senha incorreta"));
+    if (signedIn && window)
+        showSnackbar(window, QStringLiteral("Usuário acessado com sucesso"));
+    else if (!signedIn && self && self->isShown())
+        showSnackbar(self, QStringLiteral("Senha incorreta"));
 }

@@ -36,7 +36,7 @@ private:
     void passwordChanged();
     void emailSubmitted();
     void continuePressed();
-    void openReset();
+    QCoro::Task<> openReset();
     QCoro::Task<> offerGoogleOrPassword(QString email);
     void refresh();
 

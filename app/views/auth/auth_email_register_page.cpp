@@ -19,20 +19,12 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
     : Page(std::move(arguments), parent)
 {
     setObjectName(QStringLiteral("AuthEmailRegisterPage"));
-    QWidget* content = AuthScaffold::install(this);
-    auto* layout = static_cast<QVBoxLayout*>(content->layout());
-    m_form = new Form(this);
-
-    m_topBar = new AuthTopBar(QString(), content);
-    layout->addWidget(m_topBar);
-
-    QVBoxLayout* column = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &column));
-    m_subtitle = AuthScaffold::subtitle(QString(), colors::blankColor, 500, true, content);
-    m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    column->addSpacing(8);
-    column->addWidget(m_subtitle);
-    column->addSpacing(16);
+    const AuthScaffold::FormScreen screen = AuthScaffold::formScreen(this, colors::blankColor, 500, true);
+    QWidget* content = screen.content;
+    QVBoxLayout* column = screen.column;
+    m_form = screen.form;
+    m_topBar = screen.topBar;
+    m_subtitle = screen.subtitle;
 
     const auto rule = [this](const QString&) -> std::optional<QString> {
         if (m_controller.isValid.value())
@@ -70,30 +62,11 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
         {&m_controller.hasCharacter,
          QStringLiteral("• A senha deve ter um número ou caractere aceitável $ ! # & @? % = _")},
     };
-    // The lines sit on a dark panel: their check mark is drawn in the primary colour of the screen.
-    auto* panel = new QWidget(content);
-    panel->setObjectName(QStringLiteral("passwordRules"));
-    panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setStyleSheet(
-        QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
-    auto* lines = new QVBoxLayout(panel);
-    lines->setContentsMargins(16, 12, 16, 12);
-    lines->setSpacing(8);
-    for (const auto& [flag, text] : rules) {
-        auto* line = new TextCustom(flag, text, panel);
-        line->setObjectName(QStringLiteral("ruleLine%1").arg(m_rules.size()));
-        m_rules << line;
-        lines->addWidget(line);
-    }
-    column->addWidget(panel);
-    layout->addStretch(1);
+    column->addWidget(AuthScaffold::rulesPanel(rules, content, &m_rules));
 
-    QVBoxLayout* bottom = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &bottom));
-    bottom->setContentsMargins(16, 16, 16, 24);
     m_continue = new ElevatedCustom(QStringLiteral("Continuar"), {}, {}, content);
     m_continue->setObjectName(QStringLiteral("continueButton"));
-    bottom->addWidget(m_continue);
+    screen.addBottomButton(m_continue);
 
     connect(&m_controller.isValid, &ObservableBool::changed, this, &AuthEmailRegisterPage::refresh);
     connect(&m_controller.obscure, &ObservableBool::changed, this, &AuthEmailRegisterPage::refresh);

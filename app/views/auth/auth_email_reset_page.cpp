@@ -1,7 +1,6 @@
 #include "views/auth/auth_email_reset_page.h"
 
 #include "helpers/localization.h"
-#include "helpers/string_validators.h"
 #include "models/auth_users.h"
 #include "services/auth/authentication.h"
 #include "utils/colors.h"
@@ -18,20 +17,10 @@ AuthEmailResetPage::AuthEmailResetPage(ScreenArgumentsPtr arguments, QWidget* pa
     : Page(std::move(arguments), parent)
 {
     setObjectName(QStringLiteral("AuthEmailResetPage"));
-    QWidget* content = AuthScaffold::install(this);
-    auto* layout = static_cast<QVBoxLayout*>(content->layout());
-    m_form = new Form(this);
-
-    m_topBar = new AuthTopBar(QString(), content);
-    layout->addWidget(m_topBar);
-
-    QVBoxLayout* column = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &column));
-    m_subtitle = AuthScaffold::subtitle(QString(), colors::greyLightColor, 500, true, content);
-    m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    column->addSpacing(8);
-    column->addWidget(m_subtitle);
-    column->addSpacing(16);
+    const AuthScaffold::FormScreen screen = AuthScaffold::formScreen(this, colors::greyLightColor, 500, true);
+    m_form = screen.form;
+    m_topBar = screen.topBar;
+    m_subtitle = screen.subtitle;
 
     InputCustomOptions options;
     options.keyboardType = KeyboardType::Email;
@@ -40,26 +29,15 @@ AuthEmailResetPage::AuthEmailResetPage(ScreenArgumentsPtr arguments, QWidget* pa
         options.text = *given->authUser->email;
     options.onFieldSubmitted = [this](const QString&) { resetPassword(); };
     options.errorColor = AuthScaffold::errorColor();
-    m_email = new InputCustom(
-        QString(),
-        [](const QString& value) -> std::optional<QString> {
-            if (StringValidators::isEmail(value))
-                return std::nullopt;
-            return i18n(QStringLiteral("invalidEmail"));
-        },
-        std::move(options), content);
+    m_email = new InputCustom(QString(), AuthScaffold::emailRule(), std::move(options), screen.content);
     m_email->setObjectName(QStringLiteral("emailField"));
     m_form->addField(m_email);
-    column->addWidget(m_email);
-    layout->addStretch(1);
+    screen.column->addWidget(m_email);
 
-    QVBoxLayout* bottom = nullptr;
-    layout->addWidget(AuthScaffold::column(content, &bottom));
-    bottom->setContentsMargins(16, 16, 16, 24);
     m_reset = new ElevatedCustom(
-        QString(), [this] { resetPassword(); }, {}, content);
+        QString(), [this] { resetPassword(); }, {}, screen.content);
     m_reset->setObjectName(QStringLiteral("resetButton"));
-    bottom->addWidget(m_reset);
+    screen.addBottomButton(m_reset);
 
     connect(this, &Page::firstLayout, this, [this] { m_email->setFocus(); });
     retranslate();

@@ -1,8 +1,12 @@
 #include "views/auth/auth_scaffold.h"
 
+#include "helpers/localization.h"
+#include "helpers/string_validators.h"
 #include "router/navigator.h"
 #include "router/page.h"
 #include "utils/colors.h"
+#include "widgets/form.h"
+#include "widgets/text_custom.h"
 #include "widgets/responsive_view.h"
 #include "widgets/theme.h"
 
@@ -103,6 +107,66 @@ QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth)
     (*layout)->setSpacing(0);
     row->addWidget(inner);
     return holder;
+}
+
+FieldValidator emailRule()
+{
+    return [](const QString& value) -> std::optional<QString> {
+        if (StringValidators::isEmail(value))
+            return std::nullopt;
+        return i18n(QStringLiteral("invalidEmail"));
+    };
+}
+
+QWidget* rulesPanel(const QList<std::pair<ObservableBool*, QString>>& rules, QWidget* parent, QList<TextCustom*>* lines)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("passwordRules"));
+    panel->setAttribute(Qt::WA_StyledBackground, true);
+    panel->setStyleSheet(
+        QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 12, 16, 12);
+    column->setSpacing(7);
+    int index = 0;
+    for (const auto& [flag, text] : rules) {
+        auto* line = new TextCustom(flag, text, panel);
+        line->setObjectName(QStringLiteral("ruleLine%1").arg(index++));
+        column->addWidget(line);
+        if (lines)
+            lines->append(line);
+    }
+    return panel;
+}
+
+FormScreen formScreen(Page* page, const QColor& subtitleColor, int subtitleWeight, bool doubleLineHeight)
+{
+    FormScreen screen;
+    screen.content = install(page);
+    screen.layout = static_cast<QVBoxLayout*>(screen.content->layout());
+    screen.form = new Form(page);
+    screen.topBar = new AuthTopBar(QString(), screen.content);
+    screen.layout->addWidget(screen.topBar);
+    screen.layout->addWidget(column(screen.content, &screen.column));
+    screen.subtitle = subtitle(QString(), subtitleColor, subtitleWeight, doubleLineHeight, screen.content);
+    screen.subtitle->setObjectName(QStringLiteral("authSubtitle"));
+    screen.column->addSpacing(16);
+    screen.column->addWidget(screen.subtitle);
+    screen.column->addSpacing(16);
+    return screen;
+}
+
+void FormScreen::addBottomButton(QWidget* button) const
+{
+    layout->addStretch(1);
+    QVBoxLayout* bottom = nullptr;
+    QWidget* strip = AuthScaffold::column(content, &bottom);
+    // Snack bars stand above a screen's bottom bar; this strip counts as one, so
+    // a message such as "Senha incorreta" never covers the button.
+    strip->setObjectName(QStringLiteral("bottomNavigationBar"));
+    bottom->setContentsMargins(16, 16, 16, 24);
+    bottom->addWidget(button);
+    layout->addWidget(strip);
 }
 
 } // namespace AuthScaffold

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "widgets/labeled_field.h"
+
 #include <QWidget>
 
+class AuthTopBar;
+class Form;
+class ObservableBool;
+class TextCustom;
 class Page;
 class QLabel;
 class QToolButton;
@@ -25,6 +31,30 @@ QColor errorColor();
 
 // A column of fields no wider than a comfortable reading width, centred.
 QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth = 560);
+
+// The address fields' rule: a syntactically valid address, or the text of "invalidEmail".
+FieldValidator emailRule();
+
+// The password rule lines on a dark panel (white text, check marks in the primary
+// colour), each bound to its flag; the lines made are appended to `lines` when given.
+QWidget* rulesPanel(const QList<std::pair<ObservableBool*, QString>>& rules, QWidget* parent,
+                    QList<TextCustom*>* lines = nullptr);
+
+// The frame of the three form screens: the top bar, then a centred column that
+// starts with the subtitle, and a form for the fields the screen adds to it.
+struct FormScreen
+{
+    QWidget* content = nullptr;
+    QVBoxLayout* layout = nullptr; // the whole screen, top to bottom
+    AuthTopBar* topBar = nullptr;
+    QVBoxLayout* column = nullptr; // under the subtitle
+    QLabel* subtitle = nullptr;
+    Form* form = nullptr;
+
+    // The screen's main button at the bottom, below the stretch that follows the column.
+    void addBottomButton(QWidget* button) const;
+};
+FormScreen formScreen(Page* page, const QColor& subtitleColor, int subtitleWeight, bool doubleLineHeight);
 
 } // namespace AuthScaffold
 

@@ -7,6 +7,7 @@
 #include "services/auth/authentication.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
+#include "views/auth/auth_scaffold.h"
 #include "widgets/app_bar.h"
 #include "widgets/form.h"
 #include "widgets/input_custom.h"
@@ -111,7 +112,7 @@ QString actionButtonStyle(bool destructive)
              colors::greyColor.darker(130).name());
 }
 
-using SheetValues = QHash<QString, QString>;
+} // namespace
 
 // The frame of the four sheets: title, optional text, fields, then cancel and confirm.
 class AccountSheet : public QWidget
@@ -186,30 +187,16 @@ public:
         QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { confirm(); });
     }
 
-    // The four rule lines, white on a dark panel so they read as on the sign-in screens.
+    // The four rule lines, as on the sign-in screens.
     void addRules(AuthEmailRegisterController& rules)
     {
-        auto* panel = new QWidget(this);
-        panel->setObjectName(QStringLiteral("passwordRules"));
-        panel->setAttribute(Qt::WA_StyledBackground, true);
-        panel->setStyleSheet(
-            QStringLiteral("#passwordRules { background: %1; border-radius: 12px; }").arg(colors::darkColor.name()));
-        auto* column = new QVBoxLayout(panel);
-        column->setContentsMargins(16, 12, 16, 12);
-        column->setSpacing(6);
         const QList<std::pair<ObservableBool*, QString>> lines = {
-            {&rules.hasLength, QStringLiteral("thePasswordRequiredLengthCharacters")},
-            {&rules.hasUppercase, QStringLiteral("thePasswordRequiredCapitalLetter")},
-            {&rules.hasLowercase, QStringLiteral("thePasswordRequiredLowerCaseLetter")},
-            {&rules.hasCharacter, QStringLiteral("thePasswordRequiredSpecialCharacter")},
+            {&rules.hasLength, i18n(QStringLiteral("thePasswordRequiredLengthCharacters"))},
+            {&rules.hasUppercase, i18n(QStringLiteral("thePasswordRequiredCapitalLetter"))},
+            {&rules.hasLowercase, i18n(QStringLiteral("thePasswordRequiredLowerCaseLetter"))},
+            {&rules.hasCharacter, i18n(QStringLiteral("thePasswordRequiredSpecialCharacter"))},
         };
-        int index = 0;
-        for (const auto& [flag, key] : lines) {
-            auto* line = new TextCustom(flag, i18n(key), panel);
-            line->setObjectName(QStringLiteral("ruleLine%1").arg(index++));
-            column->addWidget(line);
-        }
-        m_fields->addWidget(panel);
+        m_fields->addWidget(AuthScaffold::rulesPanel(lines, this));
     }
 
     // The text of a field of this sheet by its object name.
@@ -229,7 +216,7 @@ public:
             }
             return;
         }
-        SheetValues values;
+        SettingsProfilePage::SheetValues values;
         for (const InputCustom* field : findChildren<InputCustom*>())
             values.insert(field->objectName(), field->text());
         closeModal(this, values);
@@ -254,22 +241,6 @@ private:
     QPushButton* m_cancel;
     QPushButton* m_confirm;
 };
-
-// What a confirmed sheet hands back: each field's text by its object name.
-std::optional<SheetValues> confirmedValues(const std::any& answer)
-{
-    if (const auto* values = std::any_cast<SheetValues>(&answer))
-        return *values;
-    return std::nullopt;
-}
-
-bool confirmed(const std::any& answer)
-{
-    const auto* value = std::any_cast<bool>(&answer);
-    return value && *value;
-}
-
-} // namespace
 
 SettingsProfilePage::SettingsProfilePage(QWidget* parent) : Page(nullptr, parent)
 {
@@ -330,6 +301,7 @@ QString SettingsProfilePage::userEmail() const
 QCoro::Task<> SettingsProfilePage::checkEmail()
 {
     QPointer<SettingsProfilePage> self(this);
+    const int reading = ++m_readings;
     std::optional<QList<Method>> methods;
     try {
         m_user = Authentication::instance().auth().currentUser();
@@ -337,7 +309,8 @@ QCoro::Task<> SettingsProfilePage::checkEmail()
     } catch (...) {
         // No answer leaves the lines as they were.
     }
-    if (!self)
+    // An answer overtaken by a later reading would show the account as it was before the last action.
+    if (!self || reading != self->m_readings)
         co_return;
     m_user = Authentication::instance().auth().currentUser();
     if (methods)
@@ -407,6 +380,33 @@ QPushButton* SettingsProfilePage::addLine(QVBoxLayout* layout, char16_t glyph, c
     return button;
 }
 
+void SettingsProfilePage::addProviderLine(QVBoxLayout* layout, const QString& providerId, bool available,
+                                          int methodsToUnlink)
+{
+    const bool google = providerId == kGoogle;
+    const char16_t mark = google ? kGoogleMark : kAppleMark;
+    const QString name = google ? QStringLiteral("googleLine") : QStringLiteral("appleLine");
+    const QString title = i18n(google ? QStringLiteral("googleAccount") : QStringLiteral("appleAccount"));
+    if (isLinked(providerId)) {
+        addLine(layout, mark, name, title, emailOf(providerId), i18n(QStringLiteral("unlink")),
+                m_methods.size() >= methodsToUnlink, [this, providerId] { unlink(providerId); });
+        return;
+    }
+    // While the provider's own window is open the line shows it waits (Google's is the browser's).
+    const bool waiting = m_linking == providerId;
+    QPushButton* button = addLine(
+        layout, mark, name, title, waiting && google ? i18n(QStringLiteral("continueInTheBrowser")) : QString(),
+        i18n(QStringLiteral("link")), available && m_linking.isEmpty(), [this, providerId] { link(providerId); });
+    if (waiting) {
+        auto* spinner = new Spinner(20, colors::primaryColor, button->parentWidget());
+        spinner->setObjectName(QStringLiteral("linkingSpinner"));
+        auto* row = static_cast<QHBoxLayout*>(button->parentWidget()->layout());
+        row->insertWidget(row->indexOf(button), spinner, 0, Qt::AlignVCenter);
+    }
+    if (!available)
+        button->setToolTip(i18n(QStringLiteral("appleSignInNotAvailable")));
+}
+
 void SettingsProfilePage::rebuild()
 {
     if (m_linesScroll) {
@@ -460,25 +460,9 @@ void SettingsProfilePage::rebuild()
                 i18n(QStringLiteral("unlinkEmailPassword")), i18n(QStringLiteral("removePasswordAccessOption")),
                 i18n(QStringLiteral("unlinkEmail")), true, [this] { openEmailUnlink(); });
     }
-    if (isLinked(kGoogle)) {
-        addLine(layout, kGoogleMark, QStringLiteral("googleLine"), i18n(QStringLiteral("googleAccount")),
-                emailOf(kGoogle), i18n(QStringLiteral("unlink")), count >= 2, [this] { unlinkGoogle(); });
-    } else {
-        addLine(layout, kGoogleMark, QStringLiteral("googleLine"), i18n(QStringLiteral("googleAccount")), QString(),
-                i18n(QStringLiteral("link")), true, [this] { linkGoogle(); });
-    }
-    if (isLinked(kApple)) {
-        // Apple leaves the account only while two other methods remain.
-        addLine(layout, kAppleMark, QStringLiteral("appleLine"), i18n(QStringLiteral("appleAccount")), emailOf(kApple),
-                i18n(QStringLiteral("unlink")), count >= 3, [this] { unlinkApple(); });
-    } else {
-        const bool available = facility<AppleSignIn>().isAvailable();
-        QPushButton* link =
-            addLine(layout, kAppleMark, QStringLiteral("appleLine"), i18n(QStringLiteral("appleAccount")), QString(),
-                    i18n(QStringLiteral("link")), available, [this] { linkApple(); });
-        if (!available)
-            link->setToolTip(i18n(QStringLiteral("appleSignInNotAvailable")));
-    }
+    addProviderLine(layout, kGoogle, true, 2);
+    // Apple leaves the account only while two other methods remain.
+    addProviderLine(layout, kApple, facility<AppleSignIn>().isAvailable(), 3);
     addLine(
         layout, kKeyGlyph, QStringLiteral("deleteLine"), i18n(QStringLiteral("deleteAccount")),
         i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")), i18n(QStringLiteral("deleteAccount")),
@@ -527,226 +511,166 @@ InputCustom* SettingsProfilePage::passwordField(QWidget* sheet, const QString& o
     return field;
 }
 
-void SettingsProfilePage::resetRules()
+void SettingsProfilePage::addEmailField(AccountSheet* sheet, const QString& objectName, const QString& message)
+{
+    InputCustomOptions options;
+    options.keyboardType = KeyboardType::Email;
+    auto* email = new InputCustom(
+        i18n(QStringLiteral("email")),
+        [message](const QString& value) -> std::optional<QString> {
+            if (StringValidators::isEmail(value))
+                return std::nullopt;
+            return message;
+        },
+        std::move(options), sheet);
+    email->setObjectName(objectName);
+    sheet->addField(email);
+}
+
+void SettingsProfilePage::addCurrentPasswordField(AccountSheet* sheet)
+{
+    sheet->addField(passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
+                                  currentPasswordRule(), m_currentPassword,
+                                  [this](const QString& text) { m_currentPassword = text; }));
+}
+
+void SettingsProfilePage::addNewPasswordFields(AccountSheet* sheet)
 {
     m_rules.password.clear();
     m_rules.confirmPassword.clear();
     m_rules.validate();
+    // Every change hands both texts to the rules, so the lines below follow the typing.
+    const auto sync = [this, sheet](const QString&) {
+        m_rules.password = sheet->textOf(QStringLiteral("passwordField"));
+        m_rules.confirmPassword = sheet->textOf(QStringLiteral("confirmPasswordField"));
+        m_rules.validate();
+    };
+    sheet->addField(passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"), newPasswordRule(),
+                                  QString(), sync));
+    sheet->addField(passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
+                                  newPasswordRule(), QString(), sync));
+    sheet->addRules(m_rules);
+}
+
+QCoro::Task<bool> SettingsProfilePage::confirmThenRun(AccountSheet* sheet, QString status, Operation operation)
+{
+    QPointer<SettingsProfilePage> self(this);
+    bool answer = false;
+    try {
+        const std::any result = co_await showModalBottomSheet(this, sheet, true);
+        const auto* values = std::any_cast<SheetValues>(&result);
+        if (!values || !(self && self->isShown()))
+            co_return false;
+        ProgressOverlay::show(status);
+        answer = co_await operation(*values);
+    } catch (...) {
+        answer = false;
+    }
+    // Started, not awaited: the spinner may go before the lines change.
+    if (self)
+        self->refreshState();
+    hideProgress();
+    co_return answer;
 }
 
 QCoro::Task<> SettingsProfilePage::openEmailChange()
 {
-    QPointer<SettingsProfilePage> self(this);
     m_currentPassword.clear();
     auto* sheet = new AccountSheet(QStringLiteral("changeEmailSheet"), i18n(QStringLiteral("changeEmail")),
                                    i18n(QStringLiteral("enterNewEmailAddress")), i18n(QStringLiteral("changeEmail")));
-    InputCustomOptions emailOptions;
-    emailOptions.keyboardType = KeyboardType::Email;
-    auto* email = new InputCustom(
-        i18n(QStringLiteral("email")),
-        [](const QString& value) -> std::optional<QString> {
-            if (StringValidators::isEmail(value))
-                return std::nullopt;
-            return i18n(QStringLiteral("addAValidEmail"));
-        },
-        std::move(emailOptions), sheet);
-    email->setObjectName(QStringLiteral("newEmailField"));
-    sheet->addField(email);
-    auto* current =
-        passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
-                      currentPasswordRule(), QString(), [this](const QString& text) { m_currentPassword = text; });
-    sheet->addField(current);
-
-    try {
-        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
-        if (!values || !(self && self->isShown()))
-            co_return;
-        const QString newEmail = values->value(QStringLiteral("newEmailField"));
-        ProgressOverlay::show(i18n(QStringLiteral("changingEmail")));
-        const bool changed = co_await Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
-        if (self)
-            self->refreshState();
-        hideProgress();
-        if (changed)
-            ProgressOverlay::toast(i18n(QStringLiteral("anEmailWithEmailConfirmationHasBeenSentTo")) +
-                                   QLatin1Char(' ') + newEmail);
-    } catch (...) {
-        hideProgress();
-    }
+    addEmailField(sheet, QStringLiteral("newEmailField"), i18n(QStringLiteral("addAValidEmail")));
+    addCurrentPasswordField(sheet);
+    QString newEmail;
+    const bool changed = co_await confirmThenRun(
+        sheet, i18n(QStringLiteral("changingEmail")), [this, &newEmail](const SheetValues& values) {
+            newEmail = values.value(QStringLiteral("newEmailField"));
+            return Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
+        });
+    if (changed)
+        ProgressOverlay::toast(i18n(QStringLiteral("anEmailWithEmailConfirmationHasBeenSentTo")) + QLatin1Char(' ') +
+                               newEmail);
 }
 
 QCoro::Task<> SettingsProfilePage::openPasswordChange()
 {
-    QPointer<SettingsProfilePage> self(this);
-    resetRules();
     auto* sheet = new AccountSheet(QStringLiteral("changePasswordSheet"), i18n(QStringLiteral("changePassword")),
                                    i18n(QStringLiteral("createYourPasswordWithSecureAndStrong")),
                                    i18n(QStringLiteral("changePassword")));
-    auto* current = passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
-                                  currentPasswordRule(), m_currentPassword,
-                                  [this](const QString& text) { m_currentPassword = text; });
-    sheet->addField(current);
-    const auto sync = [this, sheet](const QString&) {
-        m_rules.password = sheet->textOf(QStringLiteral("passwordField"));
-        m_rules.confirmPassword = sheet->textOf(QStringLiteral("confirmPasswordField"));
-        m_rules.validate();
-    };
-    auto* password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"),
-                                   newPasswordRule(), QString(), sync);
-    auto* confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
-                                  newPasswordRule(), QString(), sync);
-    sheet->addField(password);
-    sheet->addField(confirm);
-    sheet->addRules(m_rules);
-
-    try {
-        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
-        if (!values || !(self && self->isShown()))
-            co_return;
-        const QString newPassword = values->value(QStringLiteral("passwordField"));
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        co_await Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword, newPassword);
-        if (self)
-            self->refreshState();
-        hideProgress();
-    } catch (...) {
-        hideProgress();
-    }
+    addCurrentPasswordField(sheet);
+    addNewPasswordFields(sheet);
+    co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [this](const SheetValues& values) {
+        return Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword,
+                                                         values.value(QStringLiteral("passwordField")));
+    });
 }
 
 QCoro::Task<> SettingsProfilePage::openAddEmailPassword()
 {
-    QPointer<SettingsProfilePage> self(this);
-    resetRules();
     auto* sheet = new AccountSheet(QStringLiteral("addEmailPasswordSheet"), i18n(QStringLiteral("addEmailAndPassword")),
                                    QString(), i18n(QStringLiteral("add")));
-    InputCustomOptions emailOptions;
-    emailOptions.keyboardType = KeyboardType::Email;
-    auto* email = new InputCustom(
-        i18n(QStringLiteral("email")),
-        [](const QString& value) -> std::optional<QString> {
-            if (StringValidators::isEmail(value))
-                return std::nullopt;
-            return QStringLiteral("Adicione um E-mail válido");
-        },
-        std::move(emailOptions), sheet);
-    email->setObjectName(QStringLiteral("emailField"));
-    sheet->addField(email);
-    const auto sync = [this, sheet](const QString&) {
-        m_rules.password = sheet->textOf(QStringLiteral("passwordField"));
-        m_rules.confirmPassword = sheet->textOf(QStringLiteral("confirmPasswordField"));
-        m_rules.validate();
-    };
-    auto* password = passwordField(sheet, QStringLiteral("passwordField"), QStringLiteral("password"),
-                                   newPasswordRule(), QString(), sync);
-    auto* confirm = passwordField(sheet, QStringLiteral("confirmPasswordField"), QStringLiteral("confirmPassword"),
-                                  newPasswordRule(), QString(), sync);
-    sheet->addField(password);
-    sheet->addField(confirm);
-    sheet->addRules(m_rules);
-
-    try {
-        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
-        if (!values || !(self && self->isShown()))
-            co_return;
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        co_await Authentication::instance().linkWithEmail(values->value(QStringLiteral("emailField")),
-                                                          values->value(QStringLiteral("passwordField")));
-        if (self)
-            self->refreshState();
-        hideProgress();
-    } catch (...) {
-        hideProgress();
-    }
+    addEmailField(sheet, QStringLiteral("emailField"), QStringLiteral("Adicione um E-mail válido"));
+    addNewPasswordFields(sheet);
+    co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [](const SheetValues& values) {
+        return Authentication::instance().linkWithEmail(values.value(QStringLiteral("emailField")),
+                                                        values.value(QStringLiteral("passwordField")));
+    });
 }
 
 QCoro::Task<> SettingsProfilePage::openEmailUnlink()
 {
-    QPointer<SettingsProfilePage> self(this);
     auto* sheet = new AccountSheet(QStringLiteral("unlinkEmailSheet"), i18n(QStringLiteral("enterYourPassword")),
                                    QString(), i18n(QStringLiteral("unlinkEmail")));
-    auto* current = passwordField(sheet, QStringLiteral("currentPasswordField"), QStringLiteral("currentPassword"),
-                                  currentPasswordRule(), m_currentPassword,
-                                  [this](const QString& text) { m_currentPassword = text; });
-    sheet->addField(current);
-
-    try {
-        const auto values = confirmedValues(co_await showModalBottomSheet(this, sheet, true));
-        if (!values || !(self && self->isShown()))
-            co_return;
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        const bool verified =
-            co_await Authentication::instance().reauthenticateEmail(emailOf(kPassword), m_currentPassword);
-        if (!verified) {
-            ProgressOverlay::toast(QStringLiteral("Erro na senha"));
-        } else {
-            co_await Authentication::instance().unlinkWithGoogleOrApple(kPassword);
-        }
-        if (self)
-            self->refreshState();
-        hideProgress();
-    } catch (...) {
-        hideProgress();
-    }
+    addCurrentPasswordField(sheet);
+    co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [this](const SheetValues&) {
+        return unlinkPassword(emailOf(kPassword), m_currentPassword);
+    });
 }
 
-QCoro::Task<> SettingsProfilePage::linkGoogle()
+QCoro::Task<bool> SettingsProfilePage::unlinkPassword(QString email, QString password)
+{
+    // A wrong password unlinks nothing and says so, as a password change does.
+    const bool verified = co_await Authentication::instance().reauthenticateEmail(email, password);
+    if (!verified) {
+        ProgressOverlay::toast(QStringLiteral("Erro na senha"));
+        co_return false;
+    }
+    const bool unlinked = co_await Authentication::instance().unlinkWithGoogleOrApple(kPassword);
+    co_return unlinked;
+}
+
+QCoro::Task<> SettingsProfilePage::link(QString providerId)
 {
     // The provider's own window is open meanwhile; a second press must not open another.
-    if (m_linking)
+    if (!m_linking.isEmpty())
         co_return;
-    m_linking = true;
     QPointer<SettingsProfilePage> self(this);
+    m_linking = providerId;
+    rebuild();
     try {
-        co_await Authentication::instance().linkInWithGoogle(self.data());
+        if (providerId == kGoogle)
+            co_await Authentication::instance().linkInWithGoogle(self.data());
+        else
+            co_await Authentication::instance().linkInWithApple(self.data());
     } catch (const std::exception& error) {
-        // Google's own sign-in failed before any link was tried.
+        // The provider's own sign-in failed before any link was tried.
         if (self && self->isShown())
             showSnackbar(self, QString::fromUtf8(error.what()));
-    }
-    if (self) {
-        self->m_linking = false;
-        self->refreshState();
-    }
-}
-
-QCoro::Task<> SettingsProfilePage::unlinkGoogle()
-{
-    QPointer<SettingsProfilePage> self(this);
-    ProgressOverlay::show(i18n(QStringLiteral("unlinkingGoogleAccount")));
-    try {
-        co_await Authentication::instance().unlinkWithGoogleOrApple(kGoogle);
     } catch (...) {
     }
-    if (self)
-        self->refreshState();
-    hideProgress();
-}
-
-QCoro::Task<> SettingsProfilePage::linkApple()
-{
-    // The provider's own window is open meanwhile; a second press must not open another.
-    if (m_linking)
-        co_return;
-    m_linking = true;
-    QPointer<SettingsProfilePage> self(this);
-    try {
-        co_await Authentication::instance().linkInWithApple(self.data());
-    } catch (...) {
-        // Apple's dialog reports nothing of its own failures.
-    }
     if (self) {
-        self->m_linking = false;
+        self->m_linking.clear();
+        self->rebuild();
         self->refreshState();
     }
 }
 
-QCoro::Task<> SettingsProfilePage::unlinkApple()
+QCoro::Task<> SettingsProfilePage::unlink(QString providerId)
 {
     QPointer<SettingsProfilePage> self(this);
-    ProgressOverlay::show(i18n(QStringLiteral("unlinkingAppleAccount")));
+    ProgressOverlay::show(i18n(providerId == kGoogle ? QStringLiteral("unlinkingGoogleAccount")
+                                                     : QStringLiteral("unlinkingAppleAccount")));
     try {
-        co_await Authentication::instance().unlinkWithGoogleOrApple(kApple);
+        co_await Authentication::instance().unlinkWithGoogleOrApple(providerId);
     } catch (...) {
     }
     if (self)
@@ -765,12 +689,12 @@ QCoro::Task<> SettingsProfilePage::deleteAccount()
     connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
     try {
         const std::any answer = co_await showModalBottomSheet(this, dialog, true);
-        if (!confirmed(answer) || !(self && self->isShown()))
+        const auto* confirmed = std::any_cast<bool>(&answer);
+        if (!confirmed || !*confirmed || !(self && self->isShown()))
             co_return;
         ProgressOverlay::show(i18n(QStringLiteral("deletingAccount")));
         co_await Authentication::instance().deleteAccount(self.data());
-        hideProgress();
     } catch (...) {
-        hideProgress();
     }
+    hideProgress();
 }

@@ -5,9 +5,12 @@
 #include "services/auth/firebase_auth_client.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QPointer>
 
 #include <optional>
 
+class AccountSheet;
 class AppBar;
 class InputCustom;
 class QPushButton;
@@ -22,6 +25,8 @@ class SettingsProfilePage : public Page
     Q_OBJECT
 public:
     using Method = FirebaseAuthClient::ProviderInfo;
+    // What a confirmed sheet hands back: each field's text by its object name.
+    using SheetValues = QHash<QString, QString>;
 
     explicit SettingsProfilePage(QWidget* parent = nullptr);
 
@@ -39,10 +44,9 @@ public:
     QCoro::Task<> openPasswordChange();
     QCoro::Task<> openAddEmailPassword();
     QCoro::Task<> openEmailUnlink();
-    QCoro::Task<> linkGoogle();
-    QCoro::Task<> unlinkGoogle();
-    QCoro::Task<> linkApple();
-    QCoro::Task<> unlinkApple();
+    // Google ("google.com") or Apple ("apple.com").
+    QCoro::Task<> link(QString providerId);
+    QCoro::Task<> unlink(QString providerId);
     QCoro::Task<> deleteAccount();
 
 private:
@@ -51,6 +55,7 @@ private:
     QString userEmail() const;
     void refreshState();
     void rebuild();
+    void addProviderLine(QVBoxLayout* layout, const QString& providerId, bool available, int methodsToUnlink);
     QPushButton* addLine(QVBoxLayout* layout, char16_t glyph, const QString& objectName, const QString& title,
                          const QString& subtitle, const QString& buttonText, bool enabled, std::function<void()> action,
                          bool destructive = false);
@@ -59,10 +64,19 @@ private:
                                std::function<void(const QString&)> onChanged);
     std::function<std::optional<QString>(const QString&)> currentPasswordRule() const;
     std::function<std::optional<QString>(const QString&)> newPasswordRule() const;
-    void resetRules();
+    void addEmailField(AccountSheet* sheet, const QString& objectName, const QString& message);
+    void addCurrentPasswordField(AccountSheet* sheet);
+    // Password, confirmation and the rule lines, with the rules starting afresh.
+    void addNewPasswordFields(AccountSheet* sheet);
+    using Operation = std::function<QCoro::Task<bool>(const SheetValues&)>;
+    // Shows the sheet; once confirmed while this screen is shown, runs the operation behind
+    // the spinner with the status text, then reads the account again. The operation's answer.
+    QCoro::Task<bool> confirmThenRun(AccountSheet* sheet, QString status, Operation operation);
+    QCoro::Task<bool> unlinkPassword(QString email, QString password);
 
     bool m_loading = true;
-    bool m_linking = false; // a Google or Apple link is in progress
+    int m_readings = 0; // account readings started; only the latest one's answer counts
+    QString m_linking;  // the provider whose link is in progress
     std::optional<SignedInUser> m_user;
     QList<Method> m_methods;
     AuthEmailRegisterController m_rules;
