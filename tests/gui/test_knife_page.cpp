@@ -38,7 +38,7 @@ namespace {
 
 const QString kCatalog = QStringLiteral("https://catalogo.example.com");
 
-struct KnifeSpec
+struct KnifeRow
 {
     QString id;
     QString code;
@@ -49,32 +49,32 @@ struct KnifeSpec
     QString photo; // URL of the first photo
 };
 
-Json knifeJson(const KnifeSpec& spec)
+Json knifeJson(const KnifeRow& row)
 {
     Json k = Json::object();
-    k["_id"] = {{"$oid", spec.id.toStdString()}};
+    k["_id"] = {{"$oid", row.id.toStdString()}};
     k["auth_user"] = {{"_id", {{"$oid", "u1"}}}, {"uid", "uid-123"}};
-    if (!spec.code.isNull())
-        k["knifeCode"] = spec.code.toStdString();
-    if (!spec.model.isNull())
-        k["model"] = spec.model.toStdString();
-    if (!spec.classification.isNull())
-        k["classification"] = {{"_id", {{"$oid", "c1"}}}, {"description", spec.classification.toStdString()}};
-    if (!spec.status.isNull())
-        k["status"] = spec.status.toStdString();
-    k["isPublic"] = spec.isPublic;
-    if (!spec.photo.isEmpty())
-        k["photos"] = {spec.photo.toStdString()};
+    if (!row.code.isNull())
+        k["knifeCode"] = row.code.toStdString();
+    if (!row.model.isNull())
+        k["model"] = row.model.toStdString();
+    if (!row.classification.isNull())
+        k["classification"] = {{"_id", {{"$oid", "c1"}}}, {"description", row.classification.toStdString()}};
+    if (!row.status.isNull())
+        k["status"] = row.status.toStdString();
+    k["isPublic"] = row.isPublic;
+    if (!row.photo.isEmpty())
+        k["photos"] = {row.photo.toStdString()};
     return k;
 }
 
-QList<KnifeSpec> numbered(int count)
+QList<KnifeRow> numbered(int count)
 {
-    QList<KnifeSpec> specs;
+    QList<KnifeRow> rows;
     for (int i = 1; i <= count; ++i)
-        specs.append({QStringLiteral("k%1").arg(i), QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
+        rows.append({QStringLiteral("k%1").arg(i), QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
                       QStringLiteral("Modelo %1").arg(i)});
-    return specs;
+    return rows;
 }
 
 // A picture that looks a little like a blade on a coloured background.
@@ -680,8 +680,8 @@ private:
         const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
         if (request.path == QLatin1String("/knifes/u1") && request.method == "GET") {
             Json list = Json::array();
-            for (const KnifeSpec& spec : std::as_const(m_knives))
-                list.push_back(knifeJson(spec));
+            for (const KnifeRow& row : std::as_const(m_knives))
+                list.push_back(knifeJson(row));
             return {200, QByteArray::fromStdString(Json({{"knifes", list}}).dump())};
         }
         if (request.path == QLatin1String("/public/catalog-config"))
@@ -712,7 +712,7 @@ private:
     std::unique_ptr<GuiTestEnvironment> m_env;
     std::unique_ptr<QWidget> m_window;
     KnifePage* m_page = nullptr;
-    QList<KnifeSpec> m_knives;
+    QList<KnifeRow> m_knives;
     QString m_storeSlug;
     QStringList m_refused;
     int m_pdfStatus = 200;
