@@ -6,6 +6,7 @@
 
 #include "coro_test.h"
 #include "fake_facilities.h"
+#include "memory_credential_store.h"
 #include "server_process.h"
 
 #include "helpers/public_links.h"
@@ -33,28 +34,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-class MemoryCredentialStore : public CredentialStore
-{
-public:
-    QHash<QString, QString> secrets;
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        if (!secrets.contains(key))
-            co_return std::nullopt;
-        co_return secrets.value(key);
-    }
-    QCoro::Task<bool> write(QString key, QString secret) override
-    {
-        secrets.insert(key, secret);
-        co_return true;
-    }
-    QCoro::Task<> remove(QString key) override
-    {
-        secrets.remove(key);
-        co_return;
-    }
-};
 
 class TempPaths : public Paths
 {
