@@ -11,13 +11,15 @@ emulator_answers() {
 
 start_emulator() {
     local root=$1 log=$2
+    # The binaries default to the hosted service: the local run says so explicitly.
     export FIREBASE_AUTH_EMULATOR_HOST="127.0.0.1:${emulator_port}"
+    export VORAK_FIREBASE_PROJECT_ID="${VORAK_FIREBASE_PROJECT_ID:-demo-vorak-brovantil}"
     if emulator_answers; then
         return 0
     fi
     (cd "$root/tools/firebase" &&
         exec "$root/.tools/firebase/node_modules/.bin/firebase" emulators:start --only auth \
-            --project "${VORAK_FIREBASE_PROJECT_ID:-demo-vorak-brovantil}" --config firebase.json) >"$log" 2>&1 &
+            --project "$VORAK_FIREBASE_PROJECT_ID" --config firebase.json) >"$log" 2>&1 &
     emulator_started_pid=$!
     trap stop_emulator EXIT
     for _ in $(seq 1 120); do

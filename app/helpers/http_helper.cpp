@@ -1,9 +1,9 @@
 #include "helpers/http_helper.h"
 
+#include "helpers/logging.h"
 #include "services/auth/sign_in_session.h"
 
 #include <QCoroNetworkReply>
-#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -77,12 +77,15 @@ QCoro::Task<std::optional<ResponseAPI>> send(Method method, QString url, std::op
         HttpHelper::client().sendCustomRequest(request, verb(method), data ? body : QByteArray()));
     co_await reply.get();
 
+    // A status alone is not enough: a 200 cut short by a reset or the time limit is a failed transfer.
+    if (reply->error() != QNetworkReply::NoError)
+        co_return std::nullopt;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200 && status != 201)
         co_return std::nullopt;
     ResponseAPI envelope = decodeEnvelope(reply->readAll());
     if (method == Method::Get)
-        qDebug().noquote() << envelope.toString();
+        qCDebug(lcHttp).noquote() << envelope.toString();
     co_return envelope;
 }
 

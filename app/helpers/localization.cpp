@@ -5,8 +5,11 @@
 #include "platform/preferences_store.h"
 #include "utils/assets.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 
 #include <stdexcept>
 
@@ -73,6 +76,7 @@ void Localization::initialize()
     const QString start = resolveStartLocale(saved, system);
     m_texts = loadFile(start);
     m_localeName = start;
+    installQtTranslations(start);
 }
 
 void Localization::setLocale(const QString& name)
@@ -84,7 +88,29 @@ void Localization::setLocale(const QString& name)
         return;
     m_texts = loadFile(name);
     m_localeName = name;
+    installQtTranslations(name);
     emit localeChanged();
+}
+
+void Localization::installQtTranslations(const QString& localeName)
+{
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator);
+        delete m_qtTranslator;
+        m_qtTranslator = nullptr;
+    }
+    // Qt's texts are written in English.
+    if (localeName.startsWith(QLatin1String("en")))
+        return;
+    auto* translator = new QTranslator(this);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(localeName), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+        qWarning().noquote() << "Qt's translations for" << localeName << "were not found in" << folder;
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    m_qtTranslator = translator;
 }
 
 QString Localization::text(const QString& key) const

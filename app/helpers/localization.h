@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 // Translates the screens' keys into the current language (Portuguese of Brazil
 // or English of the United States) and remembers the user's choice.
@@ -36,9 +37,12 @@ signals:
 
 private:
     static QHash<QString, QString> loadFile(const QString& localeName);
+    // Qt's own texts (file dialogs, standard buttons) in the same language.
+    void installQtTranslations(const QString& localeName);
 
     QString m_localeName;
     QHash<QString, QString> m_texts;
+    QTranslator* m_qtTranslator = nullptr; // a child of this object
 };
 
 // The text of a key in the current language; a key missing from the translations shows itself.

@@ -21,8 +21,9 @@ QCoro::Task<> configureDesktopWindow()
 }
 
 namespace {
-// The remembered user comes back with the sign-in service; a store that cannot
-// be read only means nobody is remembered.
+// The remembered user comes back with the sign-in service while the splash is
+// up (the splash awaits it before the user check); a store that cannot be read
+// only means nobody is remembered.
 QCoro::Task<> restoreSignedInUser()
 {
     try {
@@ -39,7 +40,7 @@ QCoro::Task<> appMain(EngineViewController& engine)
     AppBinding::ensureInitialized(&engine);
     Localization::instance().initialize();
     co_await facility<FirebaseCore>().initializeApp(DeploymentSettings::current().firebase);
-    co_await restoreSignedInUser();
+    restoreSignedInUser();
     DotEnv::load(QStringLiteral(".env"));
     AppBinding::deferFirstFrame();
     co_await configureDesktopWindow();

@@ -2,12 +2,13 @@
 
 #include "utils/firebase_options.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
-// Where this deployment's services live. Built-in defaults point at the local
-// run (sign-in emulator and reference server on loopback); environment
-// variables override each value.
+// Where this deployment's services live. Built-in defaults are the hosted
+// services; environment variables override each value (the local run and the
+// tests point them at the emulator and the reference server on loopback).
 struct DeploymentSettings
 {
     QString backendBaseUrl;
@@ -24,6 +25,8 @@ struct DeploymentSettings
     QString privacyPolicyUrl() const { return siteUrl + QStringLiteral("/privacy-policy/"); }
 
     static DeploymentSettings defaults();
+    // Defaults with the overrides found in an environment.
+    static DeploymentSettings fromEnvironment(const QProcessEnvironment& env);
     // Defaults with the environment's overrides applied; read once per process.
     static const DeploymentSettings& current();
 };

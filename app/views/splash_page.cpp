@@ -1,12 +1,18 @@
 #include "views/splash_page.h"
 
+#include "helpers/localization.h"
 #include "main/app_binding.h"
 #include "services/auth/authentication.h"
+#include "services/auth/firebase_auth_client.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
+#include "widgets/responsive_view.h"
 
 #include <QCoroTimer>
+#include <QDebug>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -14,17 +20,46 @@
 SplashPage::SplashPage(QWidget* parent) : Page(nullptr, parent)
 {
     setObjectName(QStringLiteral("SplashPage"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, colors::blankColor);
-    setPalette(pal);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    outer->addWidget(new ResponsiveView(m_content, this));
+
+    auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(30, 30, 30, 30);
-    m_logo = new QLabel(this);
+    m_logo = new QLabel(m_content);
     m_logo->setObjectName(QStringLiteral("splashLogo"));
     m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setMinimumSize(1, 1);
+    m_logo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_source = QPixmap(Assets::path(QStringLiteral("logo/logo_splash_page.png")));
-    layout->addWidget(m_logo);
+    layout->addWidget(m_logo, 1);
+
+    m_status = new QLabel(m_content);
+    m_status->setObjectName(QStringLiteral("splashStatus"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(colors::greyColor.name()));
+    m_status->hide();
+    layout->addWidget(m_status);
+    m_offline = new QPushButton(m_content);
+    m_offline->setObjectName(QStringLiteral("splashContinueOffline"));
+    m_offline->setCursor(Qt::PointingHandCursor);
+    m_offline->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                            " font-size: 15px; font-weight: 600; text-decoration: underline;"
+                                            " padding: 8px; }")
+                                 .arg(colors::primaryColor.name()));
+    m_offline->hide();
+    connect(m_offline, &QPushButton::clicked, this, &SplashPage::continueOffline);
+    layout->addWidget(m_offline, 0, Qt::AlignHCenter);
+    retranslate();
     connect(this, &Page::firstLayout, this, [this] { runSequence(); });
+}
+
+void SplashPage::retranslate()
+{
+    m_status->setText(i18n(QStringLiteral("checkingYourAccount")));
+    m_offline->setText(i18n(QStringLiteral("continueOffline")));
+    m_offline->setAccessibleName(m_offline->text());
 }
 
 void SplashPage::resizeEvent(QResizeEvent* event)
@@ -48,8 +83,32 @@ QCoro::Task<> SplashPage::runSequence()
         co_await QCoro::sleepFor(std::chrono::milliseconds(waitMs));
         if (!Page::isShown(self))
             co_return;
+        QTimer::singleShot(slowCheckMs, this, &SplashPage::showWaiting);
+        co_await Authentication::instance().auth().whenRestored();
+        if (!Page::isShown(self))
+            co_return;
         co_await Authentication::instance().checkUser(self, true);
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The check routes by itself; nothing is left to show here.
+        qWarning().noquote() << "The user check at start failed:" << e.what();
     }
+}
+
+void SplashPage::showWaiting()
+{
+    if (!isShown())
+        return;
+    m_status->show();
+    m_offline->show();
+}
+
+// What the check does without a network: a remembered user reaches the home
+// screen without the server's record, anyone else the sign-in screens. The
+// check still running finds this screen gone and stops.
+void SplashPage::continueOffline()
+{
+    if (!isShown())
+        return;
+    const bool signedIn = Authentication::instance().hasCurrentUser();
+    navigator()->replaceAll(signedIn ? QStringLiteral("/home") : QStringLiteral("/auth"));
 }

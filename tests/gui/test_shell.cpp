@@ -3,9 +3,11 @@
 #include "coro_test.h"
 #include "gui_test_app.h"
 
+#include "helpers/completion.h"
 #include "main/app_main.h"
 #include "main/engine_view_controller.h"
 #include "main/my_app.h"
+#include "platform/credential_store.h"
 #include "platform/desktop/widget_plugins.h"
 #include "platform/file_picker.h"
 #include "platform/share_sheet.h"
@@ -24,12 +26,29 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+// A keychain that takes its time to answer.
+class StalledCredentialStore : public CredentialStore
+{
+public:
+    Completion answer;
+    int reads = 0;
+    QCoro::Task<std::optional<QString>> read(QString) override
+    {
+        ++reads;
+        co_await answer.wait();
+        co_return std::nullopt;
+    }
+    QCoro::Task<bool> write(QString, QString) override { co_return true; }
+    QCoro::Task<> remove(QString) override { co_return; }
+};
 
 class TestShell : public QObject
 {
@@ -145,6 +164,44 @@ private slots:
         // The splash releases the first frame it was holding back.
         QTRY_VERIFY(!engine.isFirstFrameDeferred());
         QTRY_COMPARE(drawn.count(), 1);
+    }
+
+    // A keychain or network that does not answer never keeps the window blank:
+    // the splash shows at once, and a check that waits says so with a way out.
+    void startupDoesNotWaitForTheRememberedUser()
+    {
+        QWidget window;
+        EngineViewController engine(&window, EngineViewController::Start::Manually);
+        auto store = std::make_shared<StalledCredentialStore>();
+        engine.registry().provide<WindowSizing>(m_env->window);
+        engine.registry().provide<Connectivity>(m_env->connectivity);
+        engine.registry().provide<PreferencesStore>(m_env->preferences);
+        engine.registry().provide<PlatformLocale>(m_env->locale);
+        engine.registry().provide<CredentialStore>(store);
+        window.resize(700, 900);
+        window.show();
+        auto outcome = runTask(appMain(engine));
+        QVERIFY(outcome->done);
+        QVERIFY2(outcome->error.empty(), outcome->error.c_str());
+        auto* root = qobject_cast<MyApp*>(engine.rootWidget());
+        QVERIFY(root);
+        QCOMPARE(root->navigator()->history(), QStringList({"/"}));
+        QCOMPARE(store->reads, 1);
+        Page* splash = root->navigator()->top();
+        QVERIFY(splash->findChild<ResponsiveView*>());
+        auto* status = splash->findChild<QLabel*>(QStringLiteral("splashStatus"));
+        auto* offline = splash->findChild<QPushButton*>(QStringLiteral("splashContinueOffline"));
+        QVERIFY(status && offline);
+        QVERIFY(!status->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible() && offline->isVisible(),
+                                 SplashPage::waitMs + SplashPage::slowCheckMs + 2000);
+        QCOMPARE(status->text(), QStringLiteral("Verificando sua conta…"));
+        QCOMPARE(m_env->connectivity->calls, 0);
+        QTest::mouseClick(offline, Qt::LeftButton);
+        QCOMPARE(root->navigator()->history(), QStringList({"/auth"}));
+        store->answer.complete();
+        QTest::qWait(50);
+        QCOMPARE(root->navigator()->history(), QStringList({"/auth"}));
     }
 
     void startupFailsClearlyWithoutTheSettingsFile()

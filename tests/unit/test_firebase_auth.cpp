@@ -446,10 +446,12 @@ private slots:
         QVERIFY(!changes.isEmpty());
         QCOMPARE(providerIds(*second), QStringList{"password"});
 
-        // A session the service no longer knows is forgotten.
+        // A session the service no longer knows is forgotten when its token is first asked for.
         QVERIFY(emulator("DELETE", projectPath(QStringLiteral("accounts"))).has_value());
         auto third = emulatorClient();
         VERIFY_OK(runTask(third->restore()));
+        QCOMPARE(userOf(*third).uid, ana->value->uid);
+        QVERIFY(tokenOf(*third).isEmpty());
         QVERIFY(!third->currentUser());
         QVERIFY(m_store->secrets.isEmpty());
     }
@@ -620,6 +622,39 @@ private slots:
         QVERIFY(tokenOf(*client).isEmpty());
         QVERIFY(!client->currentUser());
         QVERIFY(m_store->secrets.isEmpty());
+    }
+
+    // Restoring reads the store alone; only an answer that ends the session forgets the user.
+    void restoredSessionAndPassingOutages_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("service unavailable") << 503 << serverError("UNAVAILABLE") << true;
+        QTest::newRow("internal error") << 500 << serverError("INTERNAL_ERROR") << true;
+        QTest::newRow("gateway without JSON") << 502 << QByteArray("<html>bad gateway</html>") << true;
+        QTest::newRow("throttled") << 400 << serverError("TOO_MANY_ATTEMPTS_TRY_LATER") << true;
+        QTest::newRow("refresh token revoked") << 400 << serverError("INVALID_REFRESH_TOKEN") << false;
+        QTest::newRow("token expired") << 400 << serverError("TOKEN_EXPIRED") << false;
+        QTest::newRow("account disabled") << 400 << serverError("USER_DISABLED") << false;
+        QTest::newRow("account deleted") << 400 << serverError("USER_NOT_FOUND") << false;
+    }
+    void restoredSessionAndPassingOutages()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, kept);
+        m_store->secrets.insert("firebase.user", R"({"uid":"uid-1","email":"ana@example.com","refreshToken":"r"})");
+        RecordingServer server;
+        server.answer(status, body);
+        auto client = stubClient(server);
+        VERIFY_OK(runTask(client->restore()));
+        QCOMPARE(server.requests.size(), 0);
+        QCOMPARE(userOf(*client).uid, QStringLiteral("uid-1"));
+        QVERIFY(tokenOf(*client).isEmpty());
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(client->currentUser().has_value(), kept);
+        QCOMPARE(m_store->secrets.contains("firebase.user"), kept);
     }
 
     void offlineStartKeepsTheRememberedUser()

@@ -6,7 +6,9 @@
 
 #include "helpers/http_helper.h"
 
+#include <QLoggingCategory>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -58,7 +60,8 @@ private slots:
             if (operation == "put")
                 return HttpHelper::put(url, body);
             if (operation == "put-headers")
-                return HttpHelper::put(url, body, HttpHelper::Headers{{QStringLiteral("X-Client"), QStringLiteral("7")}});
+                return HttpHelper::put(url, body,
+                                       HttpHelper::Headers{{QStringLiteral("X-Client"), QStringLiteral("7")}});
             return HttpHelper::delete_(url, body);
         }();
         auto outcome = runTask(std::move(task));
@@ -105,8 +108,8 @@ private slots:
         QTest::newRow("truncated") << QByteArray(R"({"knifes":[{"model":"A")") << "body";
         QTest::newRow("list of the wrong type") << QByteArray(R"({"knifes":"many"})") << "knifes";
         QTest::newRow("number where text") << QByteArray(R"({"message":5})") << "message";
-        QTest::newRow("date that is not a date") << QByteArray(R"({"knife":{"created":{"$date":"yesterday"}}})")
-                                                 << "$date";
+        QTest::newRow("date that is not a date")
+            << QByteArray(R"({"knife":{"created":{"$date":"yesterday"}}})") << "$date";
     }
     void malformedSuccessBodiesFail()
     {
@@ -134,6 +137,51 @@ private slots:
         auto silent = runTask(HttpHelper::get(m_server.baseUrl() + QStringLiteral("/slow"), std::nullopt, 300ms));
         QVERIFY(silent->done && silent->error.empty());
         QVERIFY(!silent->value->has_value());
+    }
+
+    // The envelope of every GET goes to its own category, which release builds keep quiet.
+    void envelopesLoggedUnderTheirCategory()
+    {
+        static QStringList categories;
+        categories.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("vorak.http.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString&) { categories << context.category; });
+        auto got = runTask(HttpHelper::get(m_server.baseUrl() + QStringLiteral("/things")));
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(got->done && got->value->has_value());
+        QCOMPARE(categories, QStringList{QStringLiteral("vorak.http")});
+    }
+
+    // A 200 whose body never arrives whole is a transport failure, not a format error.
+    void bodyCutShortGivesNothing_data()
+    {
+        QTest::addColumn<bool>("closeConnection");
+        QTest::newRow("connection closed mid-body") << true;
+        QTest::newRow("time limit mid-body") << false;
+    }
+    void bodyCutShortGivesNothing()
+    {
+        QFETCH(bool, closeConnection);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, &server, [&server, closeConnection] {
+            QTcpSocket* socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, closeConnection] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n"
+                              "{\"message\":\"the rest never comes");
+                socket->flush();
+                if (closeConnection)
+                    socket->disconnectFromHost();
+            });
+        });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/knifes/").arg(server.serverPort());
+        auto cut = runTask(HttpHelper::get(url, std::nullopt, 500ms));
+        QVERIFY(cut->done);
+        QVERIFY2(cut->error.empty(), cut->error.c_str());
+        QVERIFY(!cut->value->has_value());
     }
 
 private:

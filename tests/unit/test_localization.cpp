@@ -64,6 +64,21 @@ private slots:
         QCOMPARE(l10n.localeName(), QStringLiteral("en_US"));
     }
 
+    // Standard dialogs and buttons come from Qt's own translations.
+    void qtTextsFollowTheLanguage()
+    {
+        FakePlatform platform;
+        platform.locale->locale = QStringLiteral("pt_BR");
+        auto& l10n = Localization::instance();
+        l10n.initialize();
+        QCOMPARE(l10n.localeName(), QStringLiteral("pt_BR"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+        l10n.setLocale(QStringLiteral("en_US"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        l10n.setLocale(QStringLiteral("pt_BR"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
+    }
+
     void missingKeyShowsItself()
     {
         FakePlatform platform;

@@ -62,6 +62,8 @@ private slots:
         QTest::newRow("accents, blanks and case") << "Ação Ímpar" << "acaoimpar";
         QTest::newRow("separators dropped") << "AB-12 (x)/y\\z" << "ab12xyz";
         QTest::newRow("symbols dropped, underscore kept") << "a_b#c!" << "a_bc";
+        QTest::newRow("letters without decomposition")
+            << "Ødegaard Æsir Straße Łódź Đakovo þorn" << "odegaardaesirstrasselodzdakovothorn";
     }
     void normalizeText()
     {

@@ -323,11 +323,27 @@ void FirebaseAuthClient::setUser(std::optional<SignedInUser> user)
 
 QCoro::Task<> FirebaseAuthClient::restore()
 {
+    // Only the credential store is read: the token is renewed when first asked
+    // for, so a slow or absent network never holds up the start.
+    const auto pending = std::make_shared<Completion>();
+    m_restoring = pending;
     QPointer<FirebaseAuthClient> self(this);
-    const std::optional<QString> saved = co_await facility<CredentialStore>().read(kStoreKey);
-    if (!self || !saved)
-        co_return;
-    const QJsonObject entry = QJsonDocument::fromJson(saved->toUtf8()).object();
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> saved = co_await facility<CredentialStore>().read(kStoreKey);
+        if (self && saved)
+            co_await self->adoptSaved(*saved);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    pending->complete();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> FirebaseAuthClient::adoptSaved(QString saved)
+{
+    const QJsonObject entry = QJsonDocument::fromJson(saved.toUtf8()).object();
     const QString uid = stringOf(entry, "uid");
     const QString refreshToken = stringOf(entry, "refreshToken");
     if (uid.isEmpty() || refreshToken.isEmpty()) {
@@ -338,18 +354,12 @@ QCoro::Task<> FirebaseAuthClient::restore()
     m_expiresAt = {};
     m_refreshToken = refreshToken;
     setUser(SignedInUser{uid, stringOf(entry, "email")});
+}
 
-    bool rejected = false;
-    try {
-        co_await refreshTokens();
-        ensureAlive(self);
-        co_await self->reload();
-    } catch (const FirebaseAuthException& e) {
-        rejected = e.code() != QLatin1String("network-request-failed") &&
-                   e.code() != QLatin1String("too-many-requests") && e.code() != QLatin1String("app-deleted");
-    }
-    if (self && rejected && self->m_user)
-        co_await self->forget();
+QCoro::Task<> FirebaseAuthClient::whenRestored()
+{
+    if (const auto pending = m_restoring; pending && !pending->isDone())
+        co_await pending->wait();
 }
 
 QCoro::Task<QJsonObject> FirebaseAuthClient::reload()

@@ -63,9 +63,12 @@ public:
     void setLanguageCode(QString languageCode);
     QString languageCode() const { return m_languageCode; }
 
-    // Brings back the remembered user. A rejected session is forgotten; without
-    // network the user stays signed in and the token is renewed later.
+    // Brings back the remembered user from the credential store alone; the
+    // token is renewed when first needed, and a session the service has ended
+    // is forgotten then.
     QCoro::Task<> restore();
+    // Completes once a restore in flight has finished (at once when none is).
+    QCoro::Task<> whenRestored();
 
     std::optional<SignedInUser> currentUser() const override { return m_user; }
     // Renews the token within five minutes of its expiry; absent when nobody
@@ -107,6 +110,7 @@ private:
     QCoro::Task<SignedInUser> adopt(QJsonObject answer);
     QCoro::Task<> persist();
     QCoro::Task<> forget();
+    QCoro::Task<> adoptSaved(QString saved);
     void setUser(std::optional<SignedInUser> user);
     QDateTime now() const;
     bool tokenNeedsRenewal() const;
@@ -118,5 +122,6 @@ private:
     QString m_idToken;
     QString m_refreshToken;
     QDateTime m_expiresAt;
-    std::shared_ptr<Completion> m_renewal; // the renewal in flight, shared by concurrent callers
+    std::shared_ptr<Completion> m_renewal;   // the renewal in flight, shared by concurrent callers
+    std::shared_ptr<Completion> m_restoring; // the start-up restore, awaited before the first user check
 };
