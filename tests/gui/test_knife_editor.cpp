@@ -14,6 +14,8 @@
 #include "models/knife.h"
 #include "models/store_profile.h"
 #include "models/supplier.h"
+#include "platform/desktop/widget_plugins.h"
+#include "platform/plugin_registrar.h"
 #include "router/navigator.h"
 #include "router/page.h"
 #include "router/route_generator.h"
@@ -29,6 +31,7 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -535,17 +538,37 @@ private slots:
     }
 
     // As a person does it: an empty editor on screen, then two pictures through the file picker.
+    void pickedPhotosCanBeSeenAndTapped_data()
+    {
+        QTest::addColumn<bool>("desktopDialog");
+        QTest::newRow("scripted picker") << false;
+        QTest::newRow("desktop file dialog") << true;
+    }
     void pickedPhotosCanBeSeenAndTapped()
     {
+        QFETCH(bool, desktopDialog);
+        if (desktopDialog) {
+            PluginRegistrar registrar(QStringLiteral("file_picker"), m_env->registry, m_app.get());
+            registerFilePickerPlugin(registrar);
+        }
         KnifeAddPage* editor = openEditor(nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
         QTest::qWait(50); // laid out
         auto* add = editor->findChild<QToolButton*>(QStringLiteral("addPhotoButton"));
-        for (const char* name : {"a", "b"})
-            m_picker->answers << QStringList{m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png"))};
-        for (int i = 1; i <= 2; ++i) {
+        int picked = 0;
+        for (const char* name : {"a", "b"}) {
+            const QString path = m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+            if (!desktopDialog)
+                m_picker->answers << QStringList{path};
             QTest::mouseClick(add, Qt::LeftButton);
-            QTRY_COMPARE(editor->photoBytes().size(), i);
+            if (desktopDialog) {
+                QFileDialog* dialog = nullptr;
+                QTRY_VERIFY((dialog = m_app->findChild<QFileDialog*>()) && dialog->isVisible());
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept(); // as the Open button does
+            }
+            ++picked;
+            QTRY_COMPARE(editor->photoBytes().size(), picked);
         }
         auto* strip = editor->findChild<QScrollArea*>(QStringLiteral("photoStrip"));
         QTRY_VERIFY(strip->isVisible() && strip->width() >= 2 * 200 && strip->height() >= 200);
@@ -558,7 +581,7 @@ private slots:
                         m_app->childAt(rectIn(tile, m_app.get()).center()) == tile);
             QCOMPARE(tile->accessibleName(), QStringLiteral("Foto %1").arg(i + 1));
         }
-        shot(QStringLiteral("picked-photos"));
+        shot(QStringLiteral("picked-photos-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
         const QImage shown = m_app->grab().toImage();
         auto* second = editor->findChild<PhotoTile*>(QStringLiteral("photoTile1"));
         const QPoint middle = rectIn(second, m_app.get()).center();
