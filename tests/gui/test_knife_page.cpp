@@ -554,6 +554,8 @@ private slots:
         QVERIFY(failed->isVisible());
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("knivesLoadFailedText"))->text(),
                  QStringLiteral("Não foi possível carregar suas facas. Verifique a conexão e tente novamente."));
+        if (const QString dir = qEnvironmentVariable("VORAK_SHOTS_DIR"); !dir.isEmpty())
+            m_window->grab().save(dir + QStringLiteral("/knives-load-failed.png"));
 
         m_listAnswer.reset();
         m_server.requests.clear();

@@ -37,8 +37,8 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
-#include <QDebug>
 #include <QComboBox>
+#include <QDebug>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -866,9 +866,9 @@ void KnifeAddPage::refreshPhotos()
             widget->deleteLater();
         delete item;
     }
-    // Shown at once: a tile waiting for its first show does not count in the layout, and the
-    // strip would be measured without it.
     // A photo that did not load keeps its place on the knife; the ones in hand fill the other places.
+    // Each tile is shown at once: one waiting for its first show does not count in the layout, and
+    // the strip would be measured as empty.
     int loaded = 0;
     int missing = 0;
     for (int slot = 0; slot < heldPhotoCount(); ++slot) {
