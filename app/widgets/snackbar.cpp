@@ -35,6 +35,8 @@ public:
         m_label->setPalette(pal);
         layout->addWidget(m_label);
         host->installEventFilter(this);
+        for (QWidget* bar : host->findChildren<QWidget*>(QStringLiteral("bottomNavigationBar")))
+            bar->installEventFilter(this);
         place();
         QTimer::singleShot(style.durationMs, this, &QWidget::close);
     }
@@ -52,6 +54,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == parentWidget() && event->type() == QEvent::Resize)
+            place();
+        // A bottom bar that grows or moves (a message shown over its button) takes the snack bar along.
+        else if (watched != parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                                               event->type() == QEvent::Show || event->type() == QEvent::Hide))
             place();
         return QWidget::eventFilter(watched, event);
     }

@@ -14,6 +14,8 @@
 #include "models/knife.h"
 #include "models/store_profile.h"
 #include "models/supplier.h"
+#include "platform/desktop/widget_plugins.h"
+#include "platform/plugin_registrar.h"
 #include "router/navigator.h"
 #include "router/page.h"
 #include "router/route_generator.h"
@@ -29,13 +31,17 @@
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QApplication>
@@ -58,6 +64,37 @@ public:
 QJsonObject bodyOf(const RecordedRequest& request)
 {
     return QJsonDocument::fromJson(request.body).object();
+}
+
+// Every free-text field of the editor, with the knife key it is sent under.
+const QList<QPair<const char*, const char*>> kTextFields = {
+    {"modelField", "model"},
+    {"knifeCodeField", "knifeCode"},
+    {"steelTypeField", "steelType"},
+    {"constructionTypeField", "constructionType"},
+    {"totalLengthField", "totalLength"},
+    {"bladeLengthField", "bladeLength"},
+    {"bladeWidthField", "bladeWidth"},
+    {"spineThicknessField", "spineThickness"},
+    {"handleMaterialField", "handleMaterial"},
+    {"sheathField", "sheath"},
+    {"knifeMakerNameField", "knifeMakerName"},
+    {"notesField", "notes"},
+    {"publicTitleField", "publicTitle"},
+    {"publicDescriptionField", "publicDescription"},
+};
+
+// Each stored photo its own colour, by its number ("/photos/2.png").
+QColor photoColour(const QString& path)
+{
+    const int number = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+    return QColor::fromHsv(number * 90 % 360, 200, 160);
+}
+
+// Where a widget is drawn, in the coordinates of `ancestor`.
+QRect rectIn(const QWidget* widget, const QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
 
 } // namespace
@@ -92,6 +129,8 @@ private slots:
                                            " {\"_id\": {\"$oid\": \"c2\"}, \"name\": \"Chef\", \"acronym\": \"CH\"}]");
         m_saveStatus = 200;
         m_saveBody = "{\"message\": \"ok\"}";
+        m_failedPhotos.clear();
+        m_holdPhotos = false;
         m_server.script = [this](const RecordedRequest& r) { return answer(r); };
         CatalogConfigService::reset();
 
@@ -107,6 +146,7 @@ private slots:
 
     void cleanup()
     {
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
         m_app.reset();
         m_env.reset();
     }
@@ -497,6 +537,254 @@ private slots:
         QCOMPARE(combo(editor, "supplierChoice")->currentIndex(), 1);
     }
 
+    // As a person does it: an empty editor on screen, then two pictures through the file picker.
+    void pickedPhotosCanBeSeenAndTapped_data()
+    {
+        QTest::addColumn<bool>("desktopDialog");
+        QTest::newRow("scripted picker") << false;
+        QTest::newRow("desktop file dialog") << true;
+    }
+    void pickedPhotosCanBeSeenAndTapped()
+    {
+        QFETCH(bool, desktopDialog);
+        if (desktopDialog) {
+            PluginRegistrar registrar(QStringLiteral("file_picker"), m_env->registry, m_app.get());
+            registerFilePickerPlugin(registrar);
+        }
+        KnifeAddPage* editor = openEditor(nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTest::qWait(50); // laid out
+        auto* add = editor->findChild<QToolButton*>(QStringLiteral("addPhotoButton"));
+        int picked = 0;
+        for (const char* name : {"a", "b"}) {
+            const QString path = m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+            if (!desktopDialog)
+                m_picker->answers << QStringList{path};
+            QTest::mouseClick(add, Qt::LeftButton);
+            if (desktopDialog) {
+                QFileDialog* dialog = nullptr;
+                QTRY_VERIFY((dialog = m_app->findChild<QFileDialog*>()) && dialog->isVisible());
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept(); // as the Open button does
+            }
+            ++picked;
+            QTRY_COMPARE(editor->photoBytes().size(), picked);
+        }
+        auto* strip = editor->findChild<QScrollArea*>(QStringLiteral("photoStrip"));
+        QTRY_VERIFY(strip->isVisible() && strip->width() >= 2 * 200 && strip->height() >= 200);
+        for (int i = 0; i < 2; ++i) {
+            // What is drawn at the middle of the tile's place is the tile itself: seen, and a tap reaches it.
+            PhotoTile* tile = nullptr;
+            QTRY_VERIFY((tile = editor->findChild<PhotoTile*>(QStringLiteral("photoTile%1").arg(i))) &&
+                        tile->isVisible() && tile->size() == QSize(200, 200) &&
+                        strip->viewport()->rect().contains(rectIn(tile, strip->viewport())) &&
+                        m_app->childAt(rectIn(tile, m_app.get()).center()) == tile);
+            QCOMPARE(tile->accessibleName(), QStringLiteral("Foto %1").arg(i + 1));
+        }
+        shot(QStringLiteral("picked-photos-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+        const QImage shown = m_app->grab().toImage();
+        auto* second = editor->findChild<PhotoTile*>(QStringLiteral("photoTile1"));
+        const QPoint middle = rectIn(second, m_app.get()).center();
+        QCOMPARE(shown.pixelColor(middle).rgb(), second->picture().pixelColor(30, 20).rgb());
+    }
+
+    void typedTextSurvivesUntilSave_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("start ends after typing began") << "start";
+        QTest::newRow("start run again") << "retry";
+        QTest::newRow("supplier handed back") << "supplier";
+        QTest::newRow("language switched") << "language";
+    }
+    void typedTextSurvivesUntilSave()
+    {
+        QFETCH(QString, event);
+        const bool editing = event == QLatin1String("start") || event == QLatin1String("retry");
+        std::shared_ptr<Knife> knife;
+        if (editing) {
+            knife = storedKnife();
+            knife->notes = QStringLiteral("Nota antiga");
+        }
+        if (event == QLatin1String("start"))
+            m_holdPhotos = true;
+        if (event == QLatin1String("retry"))
+            m_classifications = QStringLiteral("\"not a list\"");
+        m_args->knife = knife;
+        m_app->navigator()->open(QStringLiteral("/knifes_add"), m_args);
+        auto* editor = qobject_cast<KnifeAddPage*>(m_app->navigator()->top());
+        QVERIFY(editor);
+        if (event == QLatin1String("start")) {
+            QTRY_COMPARE(m_server.heldCount(), 1);
+            QVERIFY(editor->isLoading());
+        } else {
+            QTRY_VERIFY(!editor->isLoading());
+        }
+        if (!editing)
+            fillRequired(editor);
+        if (!editor->isPublicationExpanded())
+            editor->findChild<QToolButton*>(QStringLiteral("publicationHeader"))->click();
+
+        QHash<QString, QString> typed;
+        for (const auto& [name, key] : kTextFields) {
+            CustomTextFormField* f = field(editor, name);
+            const QString text = QStringLiteral("typed %1").arg(QString::fromLatin1(key));
+            if (f->isMultiline()) {
+                f->plainTextEdit()->setFocus();
+                f->plainTextEdit()->selectAll();
+                QTest::keyClicks(f->plainTextEdit(), text);
+            } else {
+                f->lineEdit()->setFocus();
+                f->lineEdit()->selectAll();
+                QTest::keyClicks(f->lineEdit(), text);
+            }
+            typed.insert(QString::fromLatin1(key),
+                         QString::fromLatin1(key) == QLatin1String("knifeCode") ? text.toUpper() : text);
+        }
+
+        if (event == QLatin1String("start")) {
+            m_server.releaseHeld(ScriptedResponse{200, pictureBytes(Qt::darkCyan, QSize(60, 40)), "image/png"});
+            QTRY_VERIFY(!editor->isLoading());
+        } else if (event == QLatin1String("retry")) {
+            m_classifications = QStringLiteral("[{\"_id\": {\"$oid\": \"c2\"}, \"name\": \"Chef\"}]");
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+            QTRY_VERIFY(!editor->isLoading());
+            QVERIFY(!editor->initError());
+        } else if (event == QLatin1String("supplier")) {
+            chooseEntry(combo(editor, "supplierChoice"), 2);
+            QTRY_COMPARE(m_app->navigator()->history(), QStringList({"/home", "/knifes_add", "/suppliers_add"}));
+            m_suppliers.chop(1);
+            m_suppliers +=
+                QStringLiteral(", {\"_id\": {\"$oid\": \"s9\"}, \"firstName\": \"Nova\", \"lastName\": \"Forja\"}]");
+            m_args->supplier = std::make_shared<Supplier>();
+            m_args->supplier->id = QStringLiteral("s9");
+            m_app->navigator()->pop(m_args);
+            QTRY_VERIFY(editor->selectedSupplier());
+        } else {
+            Localization::instance().setLocale(QStringLiteral("en_US"));
+            QTRY_COMPARE(field(editor, "notesField")->label(), QStringLiteral("Notes"));
+        }
+        for (const auto& [name, key] : kTextFields)
+            QCOMPARE(field(editor, name)->text(), typed.value(QString::fromLatin1(key)));
+
+        clickSave(editor);
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        const QJsonObject body = bodyOf(lastRequest(editing ? "PUT" : "POST"));
+        for (const auto& [name, key] : kTextFields)
+            QCOMPARE(body[QString::fromLatin1(key)].toString(), typed.value(QString::fromLatin1(key)));
+    }
+
+    void aPhotoThatDidNotLoadIsNamedRetriedAndAskedAbout_data()
+    {
+        QTest::addColumn<bool>("saveWithout");
+        QTest::newRow("loaded again") << false;
+        QTest::newRow("saved without it") << true;
+    }
+    void aPhotoThatDidNotLoadIsNamedRetriedAndAskedAbout()
+    {
+        QFETCH(bool, saveWithout);
+        auto knife = storedKnife();
+        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png"),
+                                    m_server.baseUrl() + QStringLiteral("/photos/2.png"),
+                                    m_server.baseUrl() + QStringLiteral("/photos/3.png")};
+        m_failedPhotos = {QStringLiteral("/photos/2.png")};
+        KnifeAddPage* editor = openEditor(knife);
+        QCOMPARE(editor->photoBytes().size(), 2);
+        QCOMPARE(editor->missingPhotos(), QStringList{knife->photos->at(1)});
+        // Said on the strip, by name, with a way to try again.
+        auto* notice = editor->findChild<QLabel*>(QStringLiteral("missingPhotosText"));
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->text().contains(QStringLiteral("Foto 2")));
+        auto* placeholder = editor->findChild<QWidget*>(QStringLiteral("missingPhoto0"));
+        QVERIFY(placeholder && placeholder->isVisible());
+        QCOMPARE(placeholder->accessibleName(), QStringLiteral("Foto 2"));
+        // In its place, between the first and the third.
+        QTRY_VERIFY(placeholder->x() > editor->findChild<PhotoTile*>(QStringLiteral("photoTile0"))->x() &&
+                    placeholder->x() < editor->findChild<PhotoTile*>(QStringLiteral("photoTile1"))->x());
+        auto* reload = editor->findChild<QPushButton*>(QStringLiteral("reloadPhotosButton"));
+        QVERIFY(reload && reload->isVisible());
+        shot(QStringLiteral("missing-photo"));
+
+        // Still failing: still named.
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QTRY_VERIFY(reload->isEnabled());
+        QCOMPARE(editor->missingPhotos().size(), 1);
+
+        // Saving now asks first; cancelling sends nothing.
+        clickSave(editor);
+        QPushButton* cancel = nullptr;
+        QTRY_VERIFY((cancel = findInModals<QPushButton>(editor, "cancelButton")) != nullptr);
+        QVERIFY(findInModals<QLabel>(editor, "message")->text().contains(QStringLiteral("Foto 2")));
+        shot(QStringLiteral("missing-photo-save"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_COMPARE(ModalLayer::openOver(editor).size(), 0);
+        QVERIFY(!hasRequest("PUT"));
+
+        if (saveWithout) {
+            // The sheet just cancelled hands its answer back on the next turn of the loop: press until asked.
+            QPushButton* confirm = nullptr;
+            QTRY_VERIFY((clickSave(editor), confirm = findInModals<QPushButton>(editor, "confirmButton")) != nullptr);
+            QCOMPARE(confirm->text(), QStringLiteral("Salvar sem elas"));
+            QTest::mouseClick(confirm, Qt::LeftButton);
+            QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+            QCOMPARE(bodyOf(lastRequest("PUT"))["photos"].toArray().size(), 2);
+            return;
+        }
+        m_failedPhotos.clear();
+        QTest::mouseClick(reload, Qt::LeftButton);
+        QTRY_COMPARE(editor->photoBytes().size(), 3);
+        QVERIFY(editor->missingPhotos().isEmpty());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(QImage::fromData(editor->photoBytes().at(i)).pixel(0, 0),
+                     photoColour(QStringLiteral("/photos/%1.png").arg(i + 1)).rgb());
+        QVERIFY(!notice->isVisible());
+        clickSave(editor); // nothing is missing: no question
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        QCOMPARE(bodyOf(lastRequest("PUT"))["photos"].toArray().size(), 3);
+    }
+
+    void aRefusedSaveIsSeenAndTheButtonStaysClear_data()
+    {
+        QTest::addColumn<bool>("serverRefuses");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused by the server") << true << "saveMessage";
+        QTest::newRow("fields to check") << false << "photosError";
+    }
+    void aRefusedSaveIsSeenAndTheButtonStaysClear()
+    {
+        QFETCH(bool, serverRefuses);
+        QFETCH(QString, message);
+        m_app->resize(800, 640);
+        KnifeAddPage* editor = openEditor(nullptr);
+        if (serverRefuses) {
+            m_saveStatus = 500;
+            fillRequired(editor);
+        }
+        // The person is at the bottom of the form, by the button.
+        auto* scroll = editor->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        auto* save = editor->findChild<CustomElevatedButton*>(QStringLiteral("saveButton"));
+        clickSave(editor);
+        if (serverRefuses)
+            QTRY_VERIFY(hasRequest("POST"));
+        QTRY_VERIFY(!Snackbar::currentText(editor).isEmpty());
+
+        auto* shown = editor->findChild<QLabel*>(message);
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->isVisible());
+        // Within the part of the screen that is seen.
+        QWidget* seen = scroll->viewport()->isAncestorOf(shown) ? scroll->viewport() : editor;
+        QTRY_VERIFY(seen->rect().contains(rectIn(shown, seen)));
+        QVERIFY(!shown->text().isEmpty());
+        // The button is on screen and the snack bar keeps clear of it.
+        QVERIFY(save->isVisible());
+        QVERIFY(editor->rect().contains(rectIn(save, editor)));
+        auto* bar = editor->findChild<QWidget*>(QStringLiteral("snackbar"));
+        QVERIFY(bar && bar->isVisible());
+        QVERIFY(!rectIn(bar, editor).intersects(rectIn(save, editor)));
+        shot(QStringLiteral("refused-save-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    }
+
     // With KNIFE_SHOTS set to a folder: pictures of the editor, wide and narrow, in both languages.
     void screenshots()
     {
@@ -558,8 +846,13 @@ private:
             return json(QStringLiteral("{\"suppliers\": %1}").arg(m_suppliers));
         if (r.path == QStringLiteral("/classifications"))
             return json(QStringLiteral("{\"classifications\": %1}").arg(m_classifications));
-        if (r.path.startsWith(QStringLiteral("/photos/")))
-            return ScriptedResponse{200, pictureBytes(Qt::darkCyan, QSize(60, 40)), "image/png"};
+        if (r.path.startsWith(QStringLiteral("/photos/"))) {
+            if (m_failedPhotos.contains(r.path))
+                return ScriptedResponse{404, "{}"};
+            ScriptedResponse picture{200, pictureBytes(photoColour(r.path), QSize(60, 40)), "image/png"};
+            picture.held = m_holdPhotos;
+            return picture;
+        }
         if (r.path.startsWith(QStringLiteral("/knifes/")))
             return ScriptedResponse{m_saveStatus, m_saveBody};
         return ScriptedResponse{404, "{}"};
@@ -660,6 +953,16 @@ private:
     }
     static QString title(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(); }
 
+    // With KNIFE_SHOTS set to a folder: the window as it is now, for a person to look at.
+    void shot(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(200); // settled, as a person would see it
+        m_app->grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
+    }
+
     RecordingServer m_server;
     FakeSession m_session;
     QTemporaryDir m_files;
@@ -673,6 +976,8 @@ private:
     QString m_classifications;
     int m_saveStatus = 200;
     QByteArray m_saveBody;
+    QStringList m_failedPhotos; // photo paths that answer 404
+    bool m_holdPhotos = false;  // photo downloads wait for the test
 };
 
 QTEST_MAIN(TestKnifeEditor)

@@ -73,7 +73,7 @@ QList<KnifeRow> numbered(int count)
     QList<KnifeRow> rows;
     for (int i = 1; i <= count; ++i)
         rows.append({QStringLiteral("k%1").arg(i), QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
-                      QStringLiteral("Modelo %1").arg(i)});
+                     QStringLiteral("Modelo %1").arg(i)});
     return rows;
 }
 
@@ -130,6 +130,7 @@ private slots:
         m_storeSlug = QStringLiteral("loja-a");
         m_refused.clear();
         m_pdfStatus = 200;
+        m_listAnswer.reset();
     }
 
     void cleanup()
@@ -530,6 +531,48 @@ private slots:
         QVERIFY(text->isVisible());
         QCOMPARE(text->text(), QStringLiteral("Para adicionar uma nova faca, clique no botão Adicionar."));
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("knifeBottomBar"))->isVisible());
+        QVERIFY(!page->loadFailed());
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("knivesLoadFailed"))->isVisible());
+    }
+
+    void aFailedLoadSaysSoAndTriesAgain_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("refused") << 500 << QByteArray("{}");
+        QTest::newRow("malformed") << 200 << QByteArray("{\"knifes\": 7}");
+    }
+    void aFailedLoadSaysSoAndTriesAgain()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        m_listAnswer = ScriptedResponse{status, body};
+        KnifePage* page = open();
+        QVERIFY(page->loadFailed());
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("emptyKnivesText"))->isVisible());
+        auto* failed = page->findChild<QWidget*>(QStringLiteral("knivesLoadFailed"));
+        QVERIFY(failed->isVisible());
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("knivesLoadFailedText"))->text(),
+                 QStringLiteral("Não foi possível carregar suas facas. Verifique a conexão e tente novamente."));
+        if (const QString dir = qEnvironmentVariable("VORAK_SHOTS_DIR"); !dir.isEmpty())
+            m_window->grab().save(dir + QStringLiteral("/knives-load-failed.png"));
+
+        m_listAnswer.reset();
+        m_server.requests.clear();
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("retryKnivesButton")), Qt::LeftButton);
+        QTRY_VERIFY(!page->isLoading() && paths() == QStringList{"GET /knifes/u1"});
+        QVERIFY(!page->loadFailed());
+        QVERIFY(!failed->isVisible());
+        QCOMPARE(page->allKnives().size(), 3);
+        QVERIFY(page->table()->isVisible());
+
+        // A later failure keeps the list in hand and says the reload failed.
+        m_listAnswer = ScriptedResponse{500, "{}"};
+        runTask(page->getKnifes());
+        QCOMPARE(page->allKnives().size(), 3);
+        QVERIFY(page->table()->isVisible());
+        QCOMPARE(Snackbar::currentText(page),
+                 QStringLiteral("Não foi possível carregar suas facas. Verifique a conexão e tente novamente."));
     }
 
     // Pictures of the list for a person to look at: VORAK_SHOTS_DIR=/some/dir.
@@ -678,6 +721,8 @@ private:
     ScriptedResponse answer(const RecordedRequest& request)
     {
         const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
+        if (request.path == QLatin1String("/knifes/u1") && request.method == "GET" && m_listAnswer)
+            return *m_listAnswer;
         if (request.path == QLatin1String("/knifes/u1") && request.method == "GET") {
             Json list = Json::array();
             for (const KnifeRow& row : std::as_const(m_knives))
@@ -716,6 +761,7 @@ private:
     QString m_storeSlug;
     QStringList m_refused;
     int m_pdfStatus = 200;
+    std::optional<ScriptedResponse> m_listAnswer; // the list's answer when not the knives above
 };
 
 QTEST_MAIN(TestKnifePage)

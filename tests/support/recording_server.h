@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 struct RecordedRequest
 {
@@ -44,6 +47,7 @@ struct ScriptedResponse
     QByteArray body = "{}";
     QByteArray contentType = "application/json";
     bool silent = false; // never answer (for time limits)
+    bool held = false;   // answered later by releaseHeld() (for work still in flight)
 };
 
 class RecordingServer
@@ -65,6 +69,11 @@ public:
             const ScriptedResponse response = script ? script(recorded) : ScriptedResponse{};
             if (response.silent)
                 return;
+            if (response.held) {
+                m_held.push_back({QPointer<QTcpSocket>(responder.socket()),
+                                  std::make_shared<QHttpServerResponder>(std::move(responder))});
+                return;
+            }
             responder.write(response.body, response.contentType.constData(),
                             static_cast<QHttpServerResponder::StatusCode>(response.status));
         });
@@ -77,6 +86,19 @@ public:
     {
         script = [status, body](const RecordedRequest&) { return ScriptedResponse{status, body}; };
     }
+
+    // Answers every held request with `response`; a client that went away is skipped.
+    void releaseHeld(const ScriptedResponse& response)
+    {
+        auto held = std::move(m_held);
+        m_held.clear();
+        for (auto& [client, responder] : held) {
+            if (client)
+                responder->write(response.body, response.contentType.constData(),
+                                 static_cast<QHttpServerResponder::StatusCode>(response.status));
+        }
+    }
+    int heldCount() const { return int(m_held.size()); }
 
     QList<RecordedRequest> requests;
     Script script;
@@ -102,4 +124,5 @@ private:
 
     QHttpServer m_server;
     quint16 m_port = 0;
+    std::vector<std::pair<QPointer<QTcpSocket>, std::shared_ptr<QHttpServerResponder>>> m_held;
 };

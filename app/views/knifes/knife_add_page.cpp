@@ -38,6 +38,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDebug>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,8 +51,12 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 constexpr int kPhotoSide = 200;
@@ -127,7 +132,8 @@ const QString kBannerText =
 } // namespace
 
 KnifeAddPage::KnifeAddPage(ScreenArgumentsPtr arguments, QWidget* parent)
-    : Page(arguments, parent), m_args(arguments ? arguments : std::make_shared<ScreenArguments>())
+    : Page(arguments, parent), m_args(arguments ? arguments : std::make_shared<ScreenArguments>()),
+      m_knife(m_args->knife)
 {
     setObjectName(QStringLiteral("KnifeAddPage"));
     auto* layout = new QVBoxLayout(this);
@@ -152,11 +158,28 @@ KnifeAddPage::KnifeAddPage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_body = new QWidget;
     m_body->setObjectName(QStringLiteral("formBody"));
     m_scroll->setWidget(m_body);
-    m_stack->addWidget(new ResponsiveView(m_scroll));
+    auto* formPage = new QWidget;
+    auto* formLayout = new QVBoxLayout(formPage);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->setSpacing(0);
+    formLayout->addWidget(m_scroll, 1);
+    // The save button stays in sight under the form. Named as a bottom bar, it keeps
+    // snack bars above it, so a message never covers the button.
+    m_saveBar = new QWidget(formPage);
+    m_saveBar->setObjectName(QStringLiteral("bottomNavigationBar"));
+    m_saveBar->setAutoFillBackground(true);
+    QPalette barPalette = m_saveBar->palette();
+    barPalette.setColor(QPalette::Window, colors::blankColor);
+    m_saveBar->setPalette(barPalette);
+    formLayout->addWidget(m_saveBar);
+    m_stack->addWidget(new ResponsiveView(formPage));
     layout->addWidget(m_stack, 1);
 
     m_form = new Form(this);
     buildForm();
+    // Everything starts as built: a field that later shows something else was typed into.
+    for (const LabeledField* field : m_body->findChildren<LabeledField*>())
+        m_filled.insert(field, field->text());
     redraw();
     start();
 }
@@ -170,7 +193,23 @@ QStringList KnifeAddPage::statusChoices()
 
 bool KnifeAddPage::isEditMode() const
 {
-    return m_args->knife != nullptr;
+    return m_knife != nullptr;
+}
+
+QStringList KnifeAddPage::missingPhotos() const
+{
+    QStringList urls;
+    for (const MissingPhoto& photo : m_missingPhotos)
+        urls << photo.url;
+    return urls;
+}
+
+QString KnifeAddPage::missingPhotoNames() const
+{
+    QStringList names;
+    for (const MissingPhoto& photo : m_missingPhotos)
+        names << i18n(QStringLiteral("photo")) + QStringLiteral(" %1").arg(photo.number);
+    return names.join(QStringLiteral(", "));
 }
 
 QDate KnifeAddPage::firstPickableDate(const QDate& today)
@@ -272,6 +311,7 @@ void KnifeAddPage::buildForm()
     connect(m_supplierChoice->comboBox(), &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < m_suppliers.size()) {
             m_selectedSupplier = m_suppliers.at(index);
+            m_supplierChosen = true;
             return;
         }
         addSupplier();
@@ -326,8 +366,10 @@ void KnifeAddPage::buildForm()
         m_gridRows << field;
 
     m_statusChoice = new ChoiceField(i18n(QStringLiteral("status")), QStringLiteral("statusChoice"), m_body);
-    connect(m_statusChoice->comboBox(), &QComboBox::activated, this,
-            [this](int index) { m_status = m_statusChoice->comboBox()->itemData(index).toString(); });
+    connect(m_statusChoice->comboBox(), &QComboBox::activated, this, [this](int index) {
+        m_status = m_statusChoice->comboBox()->itemData(index).toString();
+        m_statusChosen = true;
+    });
     m_gridRows << m_statusChoice;
 
     m_classificationChoice =
@@ -338,8 +380,10 @@ void KnifeAddPage::buildForm()
         return i18n(QStringLiteral("selectAClassification"));
     });
     connect(m_classificationChoice->comboBox(), &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_classifications.size())
+        if (index >= 0 && index < m_classifications.size()) {
             m_selectedClassification = m_classifications.at(index);
+            m_classificationChosen = true;
+        }
     });
     m_form->addCheck([this] { return m_classificationChoice->validate(); });
     m_gridRows << m_classificationChoice;
@@ -357,14 +401,26 @@ void KnifeAddPage::buildForm()
     m_notes = addTextRow("notes", QStringLiteral("notesField"), emptyOrAtLeast(3, "requiredNote"), true);
     column->addWidget(m_notes);
 
-    // 4. Save
-    column->addSpacing(8);
+    column->addStretch();
+
+    // 4. Save, in the bar under the form, with what went wrong with the last try just above it.
+    auto* bar = new QVBoxLayout(m_saveBar);
+    bar->setContentsMargins(16 + kFieldInset, 8, 16 + kFieldInset, 12);
+    bar->setSpacing(6);
+    m_saveMessage = new QLabel(m_saveBar);
+    m_saveMessage->setObjectName(QStringLiteral("saveMessage"));
+    m_saveMessage->setWordWrap(true);
+    m_saveMessage->setFont(theme::font(14));
+    QPalette messagePalette = m_saveMessage->palette();
+    messagePalette.setColor(QPalette::WindowText, colors::redColor);
+    m_saveMessage->setPalette(messagePalette);
+    m_saveMessage->hide();
+    bar->addWidget(m_saveMessage);
     m_save = new CustomElevatedButton(i18n(isEditMode() ? QStringLiteral("update") : QStringLiteral("save")),
                                       [this] { onSavePressed(); });
     m_save->setObjectName(QStringLiteral("saveButton"));
-    m_save->setParent(m_body);
-    alignedWithFields(m_save);
-    column->addStretch();
+    m_save->setParent(m_saveBar);
+    bar->addWidget(m_save);
 }
 
 QWidget* KnifeAddPage::buildPhotos()
@@ -408,6 +464,31 @@ QWidget* KnifeAddPage::buildPhotos()
     row->addWidget(m_photoStrip, 1);
     row->addStretch(); // keeps the add button at the left while no photo is held
     layout->addLayout(row);
+
+    // Saved photos that did not download: named, with a way to try again.
+    m_missingNotice = new QFrame(block);
+    m_missingNotice->setObjectName(QStringLiteral("missingPhotosNotice"));
+    m_missingNotice->setStyleSheet(QStringLiteral("#missingPhotosNotice { background: #FFF3E0;"
+                                                  " border: 1px solid #FFB74D; border-radius: 8px; }"));
+    auto* noticeLayout = new QHBoxLayout(m_missingNotice);
+    noticeLayout->setContentsMargins(12, 6, 8, 6);
+    m_missingText = new QLabel(m_missingNotice);
+    m_missingText->setObjectName(QStringLiteral("missingPhotosText"));
+    m_missingText->setWordWrap(true);
+    m_missingText->setFont(theme::font(14));
+    noticeLayout->addWidget(m_missingText, 1);
+    m_reloadPhotos = new QPushButton(m_missingNotice);
+    m_reloadPhotos->setObjectName(QStringLiteral("reloadPhotosButton"));
+    m_reloadPhotos->setCursor(Qt::PointingHandCursor);
+    m_reloadPhotos->setIcon(theme::materialIcon(knifeglyph::refresh, colors::primaryColor, 18));
+    m_reloadPhotos->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
+                                                 " font-weight: 700; font-size: 14px; padding: 6px 10px; }"
+                                                 "QPushButton:disabled { color: #9E9E9E; }")
+                                      .arg(colors::primaryColor.name()));
+    connect(m_reloadPhotos, &QPushButton::clicked, this, [this] { reloadMissingPhotos(); });
+    noticeLayout->addWidget(m_reloadPhotos);
+    m_missingNotice->hide();
+    layout->addWidget(m_missingNotice);
 
     m_photosError = new QLabel(block);
     m_photosError->setObjectName(QStringLiteral("photosError"));
@@ -475,7 +556,10 @@ QWidget* KnifeAddPage::buildPublication()
 
     m_isPublicSwitch = new ToggleSwitch(QStringLiteral("Publicar no catálogo"), m_publicationContent);
     m_isPublicSwitch->setObjectName(QStringLiteral("isPublicSwitch"));
-    connect(m_isPublicSwitch, &ToggleSwitch::clicked, this, [this](bool on) { onPublicChanged(on); });
+    connect(m_isPublicSwitch, &ToggleSwitch::clicked, this, [this](bool on) {
+        m_publicationChosen = true;
+        onPublicChanged(on);
+    });
     // The switches start where the fields draw their frames.
     auto* publicRow = new QHBoxLayout;
     publicRow->setContentsMargins(kFieldInset, 0, kFieldInset, 0);
@@ -502,9 +586,11 @@ QWidget* KnifeAddPage::buildPublication()
     m_showPriceSwitch = new ToggleSwitch(QStringLiteral("Mostrar preço"), m_publicationContent);
     m_showPriceSwitch->setObjectName(QStringLiteral("showPriceSwitch"));
     connect(m_showPriceSwitch, &ToggleSwitch::toggled, this, [this](bool on) { m_showPrice = on; });
+    connect(m_showPriceSwitch, &ToggleSwitch::clicked, this, [this] { m_publicationChosen = true; });
     m_highlightedSwitch = new ToggleSwitch(QStringLiteral("Destacar faca"), m_publicationContent);
     m_highlightedSwitch->setObjectName(QStringLiteral("highlightedSwitch"));
     connect(m_highlightedSwitch, &ToggleSwitch::toggled, this, [this](bool on) { m_highlighted = on; });
+    connect(m_highlightedSwitch, &ToggleSwitch::clicked, this, [this] { m_publicationChosen = true; });
     switches->addWidget(m_showPriceSwitch, 1);
     switches->addWidget(m_highlightedSwitch, 1);
     content->addLayout(switches);
@@ -647,74 +733,113 @@ QCoro::Task<> KnifeAddPage::getClassifications()
     self->m_selectedClassification = sameRecord(self->m_classifications, self->m_selectedClassification);
 }
 
+namespace {
+// Every download at once; each answer in the place of its URL, nothing where it failed.
+QCoro::Task<QList<std::optional<QByteArray>>> downloadEach(QStringList urls)
+{
+    std::vector<QCoro::Task<std::optional<QByteArray>>> downloads;
+    downloads.reserve(urls.size());
+    for (const QString& url : std::as_const(urls))
+        downloads.push_back(getImagesFromString(url));
+    QList<std::optional<QByteArray>> answers;
+    for (auto& download : downloads)
+        answers.append(co_await download);
+    co_return answers;
+}
+} // namespace
+
 QCoro::Task<> KnifeAddPage::recoverData()
 {
     QPointer<KnifeAddPage> self(this);
-    const std::shared_ptr<Knife> knife = m_args->knife;
+    const std::shared_ptr<Knife> knife = m_knife;
     if (!knife)
         co_return;
-    const QList<QByteArray> photos = co_await getImagesFromList(knife->photos.value_or(QStringList()));
+    const QStringList urls = knife->photos.value_or(QStringList());
+    const QList<std::optional<QByteArray>> downloads = co_await downloadEach(urls);
     if (!self)
         co_return;
-    m_photoBytes = photos;
+    if (!m_photosChanged) {
+        m_photoBytes.clear();
+        m_missingPhotos.clear();
+        for (int i = 0; i < urls.size(); ++i) {
+            if (downloads.at(i))
+                m_photoBytes.append(*downloads.at(i));
+            else
+                m_missingPhotos.append({i + 1, urls.at(i)});
+        }
+    }
 
-    m_code->setText(knife->knifeCode.value_or(QString()));
-    m_model->setText(knife->model.value_or(QString()));
-    m_steel->setText(knife->steelType.value_or(QString()));
-    m_construction->setText(knife->constructionType.value_or(QString()));
-    m_totalLength->setText(knife->totalLength.value_or(QString()));
-    m_bladeLength->setText(knife->bladeLength.value_or(QString()));
-    m_bladeWidth->setText(knife->bladeWidth.value_or(QString()));
-    m_spine->setText(knife->spineThickness.value_or(QString()));
-    m_handle->setText(knife->handleMaterial.value_or(QString()));
-    m_sheath->setText(knife->sheath.value_or(QString()));
-    m_maker->setText(knife->knifeMakerName.value_or(QString()));
-    m_notes->setText(knife->notes.value_or(QString()));
+    fill(m_code, knife->knifeCode.value_or(QString()));
+    fill(m_model, knife->model.value_or(QString()));
+    fill(m_steel, knife->steelType.value_or(QString()));
+    fill(m_construction, knife->constructionType.value_or(QString()));
+    fill(m_totalLength, knife->totalLength.value_or(QString()));
+    fill(m_bladeLength, knife->bladeLength.value_or(QString()));
+    fill(m_bladeWidth, knife->bladeWidth.value_or(QString()));
+    fill(m_spine, knife->spineThickness.value_or(QString()));
+    fill(m_handle, knife->handleMaterial.value_or(QString()));
+    fill(m_sheath, knife->sheath.value_or(QString()));
+    fill(m_maker, knife->knifeMakerName.value_or(QString()));
+    fill(m_notes, knife->notes.value_or(QString()));
 
-    m_isPublic = knife->isPublic;
-    m_showPrice = knife->showPrice;
-    m_highlighted = knife->highlighted;
+    if (!m_publicationChosen) {
+        m_isPublic = knife->isPublic;
+        m_showPrice = knife->showPrice;
+        m_highlighted = knife->highlighted;
+    }
     const QString title = knife->publicTitle.value_or(QString());
-    m_publicTitle->setText(!title.isEmpty() ? title : knife->model.value_or(QString()));
-    m_publicDescription->setText(knife->publicDescription.value_or(QString()));
+    fill(m_publicTitle, !title.isEmpty() ? title : knife->model.value_or(QString()));
+    fill(m_publicDescription, knife->publicDescription.value_or(QString()));
     m_storedPublicSlug = knife->publicSlug;
 
     const QString code = knife->knifeCode.value_or(QString());
-    m_publicSlug->setText(slugify(!code.isEmpty() ? code : knife->publicSlug.value_or(QString())));
+    fill(m_publicSlug, slugify(!code.isEmpty() ? code : knife->publicSlug.value_or(QString())));
 
-    setMoney(m_valueBRL, knife->purchaseValueBRL.value_or(0));
-    setMoney(m_rate, knife->usdExchangeRate.value_or(0));
-    setMoney(m_valueUSD, knife->purchaseValueUSD.value_or(0));
-    setMoney(m_sellingPrice, knife->sellingPrice.value_or(0));
+    fill(m_valueBRL, MoneyInputFormatter::format(knife->purchaseValueBRL.value_or(0), QStringLiteral("R$ ")));
+    fill(m_rate, MoneyInputFormatter::format(knife->usdExchangeRate.value_or(0), QStringLiteral("$ ")));
+    fill(m_valueUSD, MoneyInputFormatter::format(knife->purchaseValueUSD.value_or(0), QStringLiteral("$ ")));
+    fill(m_sellingPrice, MoneyInputFormatter::format(knife->sellingPrice.value_or(0), QStringLiteral("R$ ")));
 
-    m_selectedDate = ConvertDate::parseDate(knife->purchaseDate);
-    showDate();
-
-    m_extraStatus.clear();
-    m_status = QStringLiteral("inStock");
-    const QString stored = knife->status.value_or(QString());
-    if (statusChoices().contains(stored)) {
-        m_status = stored;
-    } else if (!stored.isEmpty()) {
-        // Saving must not turn, say, a reserved knife into one in stock behind the user's back.
-        m_extraStatus = stored;
-        m_status = stored;
+    if (!m_dateChosen) {
+        m_selectedDate = ConvertDate::parseDate(knife->purchaseDate);
+        showDate();
     }
 
-    if (knife->supplier) {
+    if (!m_statusChosen) {
+        m_extraStatus.clear();
+        m_status = QStringLiteral("inStock");
+        const QString stored = knife->status.value_or(QString());
+        if (statusChoices().contains(stored)) {
+            m_status = stored;
+        } else if (!stored.isEmpty()) {
+            // Saving must not turn, say, a reserved knife into one in stock behind the user's back.
+            m_extraStatus = stored;
+            m_status = stored;
+        }
+    }
+
+    if (knife->supplier && !m_supplierChosen) {
         m_selectedSupplier = sameRecord(m_suppliers, knife->supplier);
         if (!m_selectedSupplier) {
             m_suppliers.prepend(knife->supplier);
             m_selectedSupplier = knife->supplier;
         }
     }
-    if (knife->classification) {
+    if (knife->classification && !m_classificationChosen) {
         m_selectedClassification = sameRecord(m_classifications, knife->classification);
         if (!m_selectedClassification) {
             m_classifications.prepend(knife->classification);
             m_selectedClassification = knife->classification;
         }
     }
+}
+
+void KnifeAddPage::fill(LabeledField* field, const QString& value)
+{
+    if (field->text() != m_filled.value(field))
+        return;
+    field->setText(value);
+    m_filled.insert(field, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -741,18 +866,59 @@ void KnifeAddPage::refreshPhotos()
             widget->deleteLater();
         delete item;
     }
-    for (int i = 0; i < m_photoBytes.size(); ++i) {
-        auto* tile = new PhotoTile(QImage::fromData(m_photoBytes.at(i)), kPhotoSide, m_photoTiles);
-        tile->setObjectName(QStringLiteral("photoTile%1").arg(i));
-        tile->setAccessibleName(i18n(QStringLiteral("photo")) + QStringLiteral(" %1").arg(i + 1));
-        connect(tile, &PhotoTile::clicked, this, [this, i] { openPhoto(i); });
-        m_photoTilesLayout->addWidget(tile);
+    // A photo that did not load keeps its place on the knife; the ones in hand fill the other places.
+    // Each tile is shown at once: one waiting for its first show does not count in the layout, and
+    // the strip would be measured as empty.
+    int loaded = 0;
+    int missing = 0;
+    for (int slot = 0; slot < heldPhotoCount(); ++slot) {
+        const bool placeholderHere = missing < m_missingPhotos.size() &&
+                                     (m_missingPhotos.at(missing).number - 1 <= slot || loaded >= m_photoBytes.size());
+        const QString name = i18n(QStringLiteral("photo")) + QStringLiteral(" %1").arg(slot + 1);
+        if (!placeholderHere) {
+            const int index = loaded++;
+            auto* tile = new PhotoTile(QImage::fromData(m_photoBytes.at(index)), kPhotoSide, m_photoTiles);
+            tile->setObjectName(QStringLiteral("photoTile%1").arg(index));
+            tile->setAccessibleName(name);
+            connect(tile, &PhotoTile::clicked, this, [this, index] { openPhoto(index); });
+            m_photoTilesLayout->addWidget(tile);
+            tile->show();
+            continue;
+        }
+        const QString missingName =
+            i18n(QStringLiteral("photo")) + QStringLiteral(" %1").arg(m_missingPhotos.at(missing).number);
+        auto* placeholder = new QToolButton(m_photoTiles);
+        placeholder->setObjectName(QStringLiteral("missingPhoto%1").arg(missing++));
+        placeholder->setAccessibleName(missingName);
+        placeholder->setFixedSize(kPhotoSide, kPhotoSide);
+        placeholder->setCursor(Qt::PointingHandCursor);
+        placeholder->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        placeholder->setIcon(theme::materialIcon(knifeglyph::brokenImage, colors::greyColor, 56));
+        placeholder->setIconSize(QSize(56, 56));
+        placeholder->setText(
+            missingName + QLatin1Char('\n') +
+            i18n(m_reloadingPhotos ? QStringLiteral("loadingPhotos") : QStringLiteral("photoNotLoaded")));
+        placeholder->setEnabled(!m_reloadingPhotos);
+        placeholder->setStyleSheet(QStringLiteral("QToolButton { background: #F5F5F5; color: #424242; font-size: 14px;"
+                                                  " border: 2px dashed #BDBDBD; border-radius: 6px; }"
+                                                  "QToolButton:focus { border-color: %1; }")
+                                       .arg(colors::primaryColor.name()));
+        connect(placeholder, &QToolButton::clicked, this, [this] { reloadMissingPhotos(); });
+        m_photoTilesLayout->addWidget(placeholder);
+        placeholder->show();
     }
     m_photoTiles->adjustSize();
-    m_photoStrip->setVisible(!m_photoBytes.isEmpty());
-    m_addPhoto->setVisible(m_photoBytes.size() < maxPhotos);
+    m_photoStrip->setVisible(heldPhotoCount() > 0);
+    m_addPhoto->setVisible(heldPhotoCount() < maxPhotos);
     if (!m_photoBytes.isEmpty() && !m_photosError->isHidden())
         m_photosError->hide();
+
+    m_missingNotice->setVisible(!m_missingPhotos.isEmpty());
+    m_missingText->setText(i18n(QStringLiteral("photosNotLoaded")).arg(missingPhotoNames()));
+    m_reloadPhotos->setText(
+        i18n(m_reloadingPhotos ? QStringLiteral("loadingPhotos") : QStringLiteral("loadPhotosAgain")));
+    m_reloadPhotos->setAccessibleName(m_reloadPhotos->text());
+    m_reloadPhotos->setEnabled(!m_reloadingPhotos);
 }
 
 void KnifeAddPage::refreshSupplierChoices()
@@ -1042,6 +1208,7 @@ QCoro::Task<> KnifeAddPage::onPressedData()
             co_return;
         if (const QDate* picked = std::any_cast<QDate>(&result)) {
             self->m_selectedDate = *picked;
+            self->m_dateChosen = true;
             self->showDate();
         }
     } catch (...) {
@@ -1058,9 +1225,10 @@ QCoro::Task<> KnifeAddPage::addPhoto()
         const std::optional<QByteArray> bytes = co_await PickerImage::getImageMac();
         if (!(self && self->isShown()) || !bytes)
             co_return;
-        if (self->m_photoBytes.size() >= maxPhotos)
+        if (self->heldPhotoCount() >= maxPhotos)
             co_return;
         self->m_photoBytes.append(*bytes);
+        self->m_photosChanged = true;
         self->refreshPhotos();
     } catch (const std::exception& e) {
         if (self)
@@ -1108,13 +1276,49 @@ QCoro::Task<> KnifeAddPage::confirmPhotoRemoval(QPointer<QWidget> photoDialog, i
                                   i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
         if (!confirmed || !(self && self->isShown()))
             co_return;
-        if (index >= 0 && index < self->m_photoBytes.size())
+        if (index >= 0 && index < self->m_photoBytes.size()) {
             self->m_photoBytes.removeAt(index);
+            self->m_photosChanged = true;
+        }
         if (photoDialog)
             closeModal(photoDialog);
         self->refreshPhotos();
     } catch (...) {
     }
+}
+
+QCoro::Task<> KnifeAddPage::reloadMissingPhotos()
+{
+    if (m_reloadingPhotos || m_missingPhotos.isEmpty())
+        co_return;
+    QPointer<KnifeAddPage> self(this);
+    const QList<MissingPhoto> wanted = m_missingPhotos;
+    QStringList urls;
+    for (const MissingPhoto& photo : wanted)
+        urls << photo.url;
+    // Up to the download limit: the placeholders say what is awaited, and the form stays usable.
+    m_reloadingPhotos = true;
+    refreshPhotos();
+    const QList<std::optional<QByteArray>> downloads = co_await downloadEach(urls);
+    if (!(self && self->isShown()))
+        co_return;
+    self->m_reloadingPhotos = false;
+    for (int i = 0; i < wanted.size(); ++i) {
+        if (!downloads.at(i))
+            continue;
+        for (int j = 0; j < self->m_missingPhotos.size(); ++j) {
+            if (self->m_missingPhotos.at(j).url == wanted.at(i).url) {
+                self->m_missingPhotos.removeAt(j);
+                break;
+            }
+        }
+        // Back in its place on the knife: after the photos in hand that come before it.
+        int before = wanted.at(i).number - 1;
+        for (const MissingPhoto& still : std::as_const(self->m_missingPhotos))
+            before -= still.number < wanted.at(i).number ? 1 : 0;
+        self->m_photoBytes.insert(std::clamp(before, 0, int(self->m_photoBytes.size())), *downloads.at(i));
+    }
+    self->refreshPhotos();
 }
 
 // ---------------------------------------------------------------------------
@@ -1145,6 +1349,7 @@ QCoro::Task<> KnifeAddPage::addSupplier()
                 co_return;
             self->m_selectedSupplier = sameRecord(self->m_suppliers, created);
         }
+        self->m_supplierChosen = true;
         self->refreshSupplierChoices();
     } catch (const std::exception& e) {
         if (self) {
@@ -1166,11 +1371,67 @@ QCoro::Task<> KnifeAddPage::onSavePressed()
 {
     if (m_saving || m_isLoading)
         co_return;
+    QPointer<KnifeAddPage> self(this);
+    showSaveMessage(QString());
     if (!validateForm()) {
+        showSaveMessage(i18n(QStringLiteral("checkFieldsError")));
         showSnackbar(this, i18n(QStringLiteral("checkFieldsError")));
+        scrollToFirstError();
         co_return;
     }
-    co_await saveKnife();
+    if (!m_missingPhotos.isEmpty()) {
+        // Every photo is sent again: one that is not in hand would be gone from the knife for good.
+        m_saving = true;
+        bool confirmed = false;
+        try {
+            confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")),
+                                              i18n(QStringLiteral("saveWithoutMissingPhotos")).arg(missingPhotoNames()),
+                                              i18n(QStringLiteral("saveWithoutThem")), i18n(QStringLiteral("cancel")));
+        } catch (const std::exception& e) {
+            qDebug() << "Save confirmation failed:" << e.what();
+        }
+        if (!(self && self->isShown()))
+            co_return;
+        self->m_saving = false;
+        if (!confirmed)
+            co_return;
+    }
+    co_await self->saveKnife();
+}
+
+void KnifeAddPage::showSaveMessage(const QString& text)
+{
+    m_saveMessage->setText(text);
+    m_saveMessage->setVisible(!text.isEmpty());
+}
+
+void KnifeAddPage::scrollToFirstError()
+{
+    // In the order the form shows its rows.
+    QWidget* first = nullptr;
+    if (!m_photosError->isHidden())
+        first = m_photosError->parentWidget();
+    else if (m_supplierChoice->hasError())
+        first = m_supplierChoice;
+    for (int i = 0; !first && i < m_gridRows.size(); ++i) {
+        QWidget* row = m_gridRows.at(i);
+        const auto* field = qobject_cast<LabeledField*>(row);
+        const auto* choice = qobject_cast<ChoiceField*>(row);
+        if ((field && field->hasError()) || (choice && choice->hasError()))
+            first = row;
+    }
+    if (!first && m_notes->hasError())
+        first = m_notes;
+    if (!first)
+        return;
+    // Once the error texts have taken their room.
+    QPointer<QWidget> target(first);
+    QTimer::singleShot(0, this, [this, target] {
+        if (!target)
+            return;
+        m_body->layout()->activate();
+        m_scroll->ensureWidgetVisible(target, 0, 16);
+    });
 }
 
 QCoro::Task<> KnifeAddPage::saveKnife()
@@ -1183,7 +1444,7 @@ QCoro::Task<> KnifeAddPage::saveKnife()
         syncPublicSlugFromCode();
 
         auto knife = std::make_shared<Knife>();
-        knife->id = m_args->knife ? m_args->knife->id : std::nullopt;
+        knife->id = m_knife ? m_knife->id : std::nullopt;
         knife->authUser = m_args->authUser;
         knife->supplier = m_selectedSupplier;
         knife->classification = m_selectedClassification;
@@ -1212,7 +1473,7 @@ QCoro::Task<> KnifeAddPage::saveKnife()
         knife->showPrice = m_showPrice;
         knife->highlighted = m_highlighted;
         knife->viewsCount = 0;
-        const bool isNew = m_args->knife == nullptr;
+        const bool isNew = m_knife == nullptr;
 
         // Encoding four large photos takes a moment: the overlay also keeps a second press out.
         ProgressOverlay::show(i18n(QStringLiteral("loading")));
@@ -1231,6 +1492,7 @@ QCoro::Task<> KnifeAddPage::saveKnife()
         self->m_saving = false;
         if (!answer) {
             // Refused: nothing was stored, so the input stays for another try.
+            self->showSaveMessage(i18n(QStringLiteral("knifeSaveFailed")));
             showSnackbar(self, i18n(QStringLiteral("knifeSaveFailed")));
             co_return;
         }
@@ -1243,6 +1505,7 @@ QCoro::Task<> KnifeAddPage::saveKnife()
             ProgressOverlay::dismiss();
         if (self) {
             self->m_saving = false;
+            self->showSaveMessage(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
             showSnackbar(self, QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
         }
     } catch (...) {
@@ -1250,6 +1513,7 @@ QCoro::Task<> KnifeAddPage::saveKnife()
             ProgressOverlay::dismiss();
         if (self) {
             self->m_saving = false;
+            self->showSaveMessage(QStringLiteral("Erro: unknown error"));
             showSnackbar(self, QStringLiteral("Erro: unknown error"));
         }
     }

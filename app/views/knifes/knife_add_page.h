@@ -19,6 +19,7 @@ class Classification;
 class CustomElevatedButton;
 class CustomTextFormField;
 class Form;
+class Knife;
 class LabeledField;
 class QFrame;
 class QGridLayout;
@@ -60,6 +61,8 @@ public:
     QList<std::shared_ptr<Classification>> classifications() const { return m_classifications; }
     std::shared_ptr<Classification> selectedClassification() const { return m_selectedClassification; }
     QList<QByteArray> photoBytes() const { return m_photoBytes; }
+    // The saved photos that could not be downloaded, by URL, in their order on the knife.
+    QStringList missingPhotos() const;
     std::optional<QDate> selectedDate() const { return m_selectedDate; }
     std::shared_ptr<StoreProfile> storeProfile() const { return m_storeProfile; }
     bool isPublicationExpanded() const;
@@ -95,10 +98,15 @@ private:
 
     QCoro::Task<> onPressedData();
     QCoro::Task<> addPhoto();
+    QCoro::Task<> reloadMissingPhotos();
+    int heldPhotoCount() const { return int(m_photoBytes.size() + m_missingPhotos.size()); }
+    QString missingPhotoNames() const;
     QCoro::Task<> openPhoto(int index);
     QCoro::Task<> confirmPhotoRemoval(QPointer<QWidget> photoDialog, int index);
     QCoro::Task<> addSupplier();
     QCoro::Task<> onSavePressed();
+    void showSaveMessage(const QString& text);
+    void scrollToFirstError();
     QCoro::Task<> saveKnife();
     QCoro::Task<> openPublicLink();
     QCoro::Task<> shareOnWhatsApp();
@@ -111,6 +119,9 @@ private:
     void setMoney(CustomTextFormField* field, double value);
     double moneyValue(const CustomTextFormField* field) const;
     void showDate();
+    // Writes what the knife holds into a field, unless the person has changed the field since it was
+    // last filled: a start sequence that ends (or runs again) after typing began keeps the typing.
+    void fill(LabeledField* field, const QString& value);
 
     // Redraws what follows from the state.
     void redraw();
@@ -123,6 +134,8 @@ private:
     bool validateForm();
 
     ScreenArgumentsPtr m_args; // never null: the given arguments, or a fresh set
+    // The knife being edited, as given when the editor opened (the shared arguments change under it).
+    std::shared_ptr<Knife> m_knife;
 
     // State of the screen
     bool m_isLoading = true;
@@ -137,6 +150,22 @@ private:
     QList<std::shared_ptr<Classification>> m_classifications;
     std::shared_ptr<Classification> m_selectedClassification;
     QList<QByteArray> m_photoBytes;
+    struct MissingPhoto
+    {
+        int number; // 1-based place on the knife, as the person knows it ("Foto 2")
+        QString url;
+    };
+    QList<MissingPhoto> m_missingPhotos;
+    bool m_reloadingPhotos = false;
+    // What the start sequence last wrote into each field; a field showing something else was changed by hand.
+    QHash<const LabeledField*, QString> m_filled;
+    // Choices made by hand, kept when the start sequence runs again.
+    bool m_dateChosen = false;
+    bool m_statusChosen = false;
+    bool m_supplierChosen = false;
+    bool m_classificationChosen = false;
+    bool m_publicationChosen = false;
+    bool m_photosChanged = false;
     bool m_isPublic = false;
     bool m_showPrice = false;
     bool m_highlighted = false;
@@ -156,6 +185,9 @@ private:
     QWidget* m_photoTiles = nullptr;
     QHBoxLayout* m_photoTilesLayout = nullptr;
     QLabel* m_photosError = nullptr;
+    QFrame* m_missingNotice = nullptr;
+    QLabel* m_missingText = nullptr;
+    QPushButton* m_reloadPhotos = nullptr;
     ChoiceField* m_supplierChoice = nullptr;
     ChoiceField* m_statusChoice = nullptr;
     ChoiceField* m_classificationChoice = nullptr;
@@ -186,7 +218,9 @@ private:
     ToggleSwitch* m_showPriceSwitch = nullptr;
     ToggleSwitch* m_highlightedSwitch = nullptr;
     QWidget* m_linkButtons = nullptr;
+    QWidget* m_saveBar = nullptr;
     CustomElevatedButton* m_save = nullptr;
+    QLabel* m_saveMessage = nullptr;
     QHash<LabeledField*, const char*> m_labelKeys;
     QGridLayout* m_grid = nullptr;
     QList<QWidget*> m_gridRows;

@@ -26,6 +26,7 @@
 #include "widgets/theme.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -138,6 +139,34 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_empty->setPalette(emptyPalette);
     m_stack->addWidget(m_empty);
 
+    // The load failed: saying "no knives" would be wrong, so say it failed and offer another try.
+    m_failed = new QWidget(this);
+    m_failed->setObjectName(QStringLiteral("knivesLoadFailed"));
+    auto* failedLayout = new QVBoxLayout(m_failed);
+    failedLayout->setContentsMargins(24, 24, 24, 24);
+    failedLayout->setSpacing(16);
+    failedLayout->addStretch();
+    m_failedText = new QLabel(m_failed);
+    m_failedText->setObjectName(QStringLiteral("knivesLoadFailedText"));
+    m_failedText->setAlignment(Qt::AlignCenter);
+    m_failedText->setWordWrap(true);
+    m_failedText->setFont(theme::font(16));
+    m_failedText->setPalette(emptyPalette);
+    failedLayout->addWidget(m_failedText);
+    m_retry = new QPushButton(m_failed);
+    m_retry->setObjectName(QStringLiteral("retryKnivesButton"));
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setIcon(theme::materialIcon(knifeglyph::refresh, colors::blankColor, 20));
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                                          " border-radius: 6px; padding: 10px 24px; font-size: 16px;"
+                                          " font-weight: 600; }"
+                                          "QPushButton:focus { border: 2px solid %2; }")
+                               .arg(colors::primaryColor.name(), colors::darkColor.name()));
+    connect(m_retry, &QPushButton::clicked, this, [this] { start(getKnifes()); });
+    failedLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
+    failedLayout->addStretch();
+    m_stack->addWidget(m_failed);
+
     // The table and its bottom bar.
     m_listArea = new QWidget(this);
     auto* listLayout = new QVBoxLayout(m_listArea);
@@ -248,13 +277,14 @@ QCoro::Task<> KnifePage::getKnifes()
     const int generation = ++m_loadGeneration;
     m_state.isLoading = true;
     refreshBody();
+    // Absent: refused, unreachable or malformed. An answer without knives is a real empty list.
     std::optional<QList<KnifePtr>> loaded;
     try {
-        auto knives = co_await KnifeService::getKnifes(m_arguments->authUser);
-        loaded = std::move(knives);
-    } catch (...) {
-        // A malformed answer keeps the list shown before.
-        loaded.reset();
+        const std::optional<ResponseAPI> envelope = co_await KnifeService::get(m_arguments->authUser);
+        if (envelope)
+            loaded = envelope->knifes.value_or(QList<KnifePtr>());
+    } catch (const std::exception& e) {
+        qDebug() << "Knife list not loaded:" << e.what();
     }
     if (!self || generation != self->m_loadGeneration)
         co_return;
@@ -262,17 +292,23 @@ QCoro::Task<> KnifePage::getKnifes()
         try {
             showLoadedKnives(std::move(*loaded));
             co_return;
-        } catch (...) {
+        } catch (const std::exception& e) {
+            qDebug() << "Knife list not shown:" << e.what();
         }
     }
+    // The list shown before stays; with none, the failure says so instead of "no knives".
     m_state.isLoading = false;
+    m_state.loadFailed = m_state.allKnives.isEmpty();
     refreshBody();
     updateList(true);
+    if (!m_state.loadFailed)
+        showSnackbar(this, i18n(QStringLiteral("knivesLoadFailed")));
 }
 
 void KnifePage::showLoadedKnives(QList<KnifePtr> knives)
 {
     m_state.allKnives = std::move(knives);
+    m_state.loadFailed = false;
     m_state.sortAscending = true;
     m_state.sortColumn = Column::Code;
     buildKeys();
@@ -455,6 +491,8 @@ void KnifePage::refreshBody()
     QWidget* shown = m_listArea;
     if (m_state.isLoading)
         shown = m_loading;
+    else if (m_state.loadFailed)
+        shown = m_failed;
     else if (m_state.allKnives.isEmpty())
         shown = m_empty;
     if (m_stack->currentWidget() != shown)
@@ -553,6 +591,9 @@ void KnifePage::showEvent(QShowEvent* event)
 void KnifePage::retranslate()
 {
     m_empty->setText(i18n(QStringLiteral("knifeAddNewClickButton")));
+    m_failedText->setText(i18n(QStringLiteral("knivesLoadFailed")));
+    m_retry->setText(i18n(QStringLiteral("knivesLoadRetry")));
+    m_retry->setAccessibleName(m_retry->text());
     m_limitLabel->setText(i18n(QStringLiteral("limit")) + QLatin1Char(':'));
     m_pageLabel->setText(i18n(QStringLiteral("page")) + QLatin1Char(':'));
     m_pageSizeBox->setAccessibleName(i18n(QStringLiteral("limit")));

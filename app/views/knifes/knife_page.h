@@ -44,6 +44,8 @@ public:
     void sortByHeader(int position);
 
     bool isLoading() const { return m_state.isLoading; }
+    // The last load failed and there was no list to keep showing.
+    bool loadFailed() const { return m_state.loadFailed; }
     const QList<KnifePtr>& allKnives() const { return m_state.allKnives; }
     const QList<KnifePtr>& pageKnives() const { return m_state.pageKnives; }
     const QList<KnifePtr>& selectedKnives() const { return m_state.selectedKnives; }
@@ -79,6 +81,7 @@ private:
     struct KnifePageState
     {
         bool isLoading = true;
+        bool loadFailed = false;
         QList<KnifePtr> allKnives;
         QList<KnifePtr> pageKnives;
         QList<KnifePtr> selectedKnives;
@@ -136,6 +139,9 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_loading;
     QLabel* m_empty;
+    QWidget* m_failed;
+    QLabel* m_failedText;
+    QPushButton* m_retry;
     QWidget* m_listArea;
     KnifePhotoCache* m_photos;
     KnifeTableModel* m_model;
