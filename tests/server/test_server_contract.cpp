@@ -694,6 +694,33 @@ private slots:
         QVERIFY(empty.body.startsWith("%PDF-"));
     }
 
+    void aClientLeavingWhileItsListIsDrawnHarmsNobody()
+    {
+        const QString uid = QStringLiteral("pia");
+        QJsonArray list;
+        for (int i = 0; i < 300; ++i)
+            list.append(QJsonObject{{QStringLiteral("model"), QStringLiteral("Modelo %1").arg(i)}});
+        const QByteArray body = jsonBytes({{QStringLiteral("knife_list"), list}, {QStringLiteral("locale"), QStringLiteral("en")}});
+        QNetworkAccessManager network;
+        QNetworkRequest request{QUrl(m_server.baseUrl() + QStringLiteral("/generate-pdf"))};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader("Authorization", token(uid));
+        std::unique_ptr<QNetworkReply> leaving(network.post(request, body));
+        bool sent = false;
+        QObject::connect(leaving.get(), &QNetworkReply::uploadProgress, leaving.get(),
+                         [&sent](qint64 done, qint64 total) { sent = sent || (total > 0 && done == total); });
+        QTRY_VERIFY_WITH_TIMEOUT(sent, 30000);
+        QTest::qWait(50);
+        leaving->abort();
+        // The same document again: drawn beside the first, it ends about when
+        // the first one's answer finds its client gone.
+        const HttpAnswer staying = call("POST", QStringLiteral("/generate-pdf"), QJsonDocument::fromJson(body).object(), uid);
+        QCOMPARE(staying.status, 200);
+        QVERIFY(staying.body.startsWith("%PDF-"));
+        QVERIFY(m_server.running());
+        QCOMPARE(get(QStringLiteral("/classifications"), QStringLiteral("alice")).status, 200);
+    }
+
     void accountsByEmail()
     {
         m_accounts.insert(QStringLiteral("gina@gmail.com"), {QStringLiteral("google.com")});
