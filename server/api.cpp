@@ -649,10 +649,7 @@ QCoro::Task<HttpReply> Api::writeKnife(User me, QString userId, HttpRequest requ
     if (userId != me.id)
         co_return forbidden();
     QPointer<Api> self(this);
-    // (Built apart: a braced list inside a co_await trips g++ 12.)
-    QStringList members;
-    members << kPhotos;
-    QFuture<ReadBody> reading = readOnWorker(request.body, members);
+    QFuture<ReadBody> reading = readOnWorker(request.body, {kPhotos});
     const ReadBody read = co_await reading;
     if (!self)
         co_return shuttingDown();
@@ -947,9 +944,7 @@ QCoro::Task<HttpReply> Api::writeContact(User me, Book book, QString userId, Htt
     if (userId != me.id)
         co_return forbidden();
     QPointer<Api> self(this);
-    QStringList members;
-    members << kPhoto;
-    QFuture<ReadBody> reading = readOnWorker(request.body, members);
+    QFuture<ReadBody> reading = readOnWorker(request.body, {kPhoto});
     const ReadBody read = co_await reading;
     if (!self)
         co_return shuttingDown();
@@ -1122,9 +1117,7 @@ HttpReply Api::writeStoreProfile(const User& me, const HttpRequest& request, boo
 QCoro::Task<HttpReply> Api::putStoreImage(User me, QString which, HttpRequest request)
 {
     QPointer<Api> self(this);
-    QStringList members;
-    members << which;
-    QFuture<ReadBody> reading = readOnWorker(request.body, members);
+    QFuture<ReadBody> reading = readOnWorker(request.body, {which});
     const ReadBody read = co_await reading;
     if (!self)
         co_return shuttingDown();
