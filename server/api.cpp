@@ -9,11 +9,15 @@
 #include "text_rules.h"
 
 #include <QBuffer>
+#include <QCoroFuture>
 #include <QDateTime>
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 using Records::Kind;
 
@@ -21,8 +25,12 @@ namespace {
 
 const QString kKnives = QStringLiteral("knives");
 const QString kStoreProfiles = QStringLiteral("store_profiles");
+const QString kPhotos = QStringLiteral("photos");
+const QString kPhoto = QStringLiteral("photo");
 constexpr int maxPhotos = 4;
 constexpr int maxPdfKnives = 2000;
+// Knife lists kept ready for their owners: a 2,000-knife answer is about 3 MB.
+constexpr qint64 knifeListBudget = 64ll * 1024 * 1024;
 
 HttpReply badRequest(const QString& why)
 {
@@ -34,16 +42,21 @@ HttpReply forbidden()
     return HttpReply::message(403, QStringLiteral("Not allowed"));
 }
 
+HttpReply shuttingDown()
+{
+    return HttpReply::message(503, QStringLiteral("Shutting down"));
+}
+
 HttpReply notFound(const QString& what = QStringLiteral("Not found"))
 {
     return HttpReply::message(404, what);
 }
 
 // The body as a JSON object, or the 400 answer.
-std::optional<QJsonObject> bodyObject(const HttpRequest& request, HttpReply& refusal)
+std::optional<QJsonObject> bodyObject(const QByteArray& bytes, HttpReply& refusal)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(request.body, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         refusal = badRequest(QStringLiteral("Malformed JSON: ") + error.errorString());
         return std::nullopt;
@@ -53,6 +66,11 @@ std::optional<QJsonObject> bodyObject(const HttpRequest& request, HttpReply& ref
         return std::nullopt;
     }
     return document.object();
+}
+
+std::optional<QJsonObject> bodyObject(const HttpRequest& request, HttpReply& refusal)
+{
+    return bodyObject(request.body, refusal);
 }
 
 std::optional<QString> idMember(const QJsonObject& body, const char* key, HttpReply& refusal)
@@ -92,6 +110,64 @@ QString text(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
+bool isUrl(const QString& value)
+{
+    return value.startsWith(QLatin1String("http://")) || value.startsWith(QLatin1String("https://"));
+}
+
+// The knife list document, made on a worker: reads the request, the
+// thumbnails of our own pictures and draws the pages. Touches no database.
+HttpReply renderKnifeList(const QByteArray& requestBody, const QString& picturePrefix, const PictureStore* pictures)
+{
+    HttpReply refusal;
+    const auto body = bodyObject(requestBody, refusal);
+    if (!body)
+        return refusal;
+    const QJsonValue list = body->value(QStringLiteral("knife_list"));
+    if (!list.isArray())
+        return badRequest(QStringLiteral("\"knife_list\" must be a list"));
+    if (list.toArray().size() > maxPdfKnives)
+        return badRequest(QStringLiteral("At most %1 knives per list").arg(maxPdfKnives));
+    const QJsonValue without = body->value(QStringLiteral("without_price_purchase"));
+    if (!without.isBool() && !without.isNull() && !without.isUndefined())
+        return badRequest(QStringLiteral("\"without_price_purchase\" must be true or false"));
+    const QJsonValue locale = body->value(QStringLiteral("locale"));
+    if (!locale.isString() && !locale.isNull() && !locale.isUndefined())
+        return badRequest(QStringLiteral("\"locale\" must be a text"));
+    const bool english = locale.toString().toLower().startsWith(QLatin1String("en"));
+
+    QList<KnifeListPdf::Entry> entries;
+    for (const QJsonValue& element : list.toArray()) {
+        if (!element.isObject())
+            return badRequest(QStringLiteral("\"knife_list\" must hold knife objects"));
+        KnifeListPdf::Entry entry;
+        entry.knife = element.toObject();
+        // Only our own pictures: the server never fetches addresses a client names.
+        const QString first = entry.knife.value(QStringLiteral("photos")).toArray().at(0).toString();
+        if (first.startsWith(picturePrefix)) {
+            const QByteArray bytes = pictures->read(first.mid(picturePrefix.size()));
+            if (!bytes.isEmpty()) {
+                QBuffer buffer;
+                buffer.setData(bytes);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer, "jpeg");
+                const QSize size = reader.size();
+                if (size.isValid() && size.width() > 0 && size.height() > 0) {
+                    reader.setScaledSize(size.scaled(240, 240, Qt::KeepAspectRatio));
+                    entry.thumbnail = reader.read();
+                }
+            }
+        }
+        entries << entry;
+    }
+    HttpReply reply;
+    reply.contentType = "application/pdf";
+    reply.body = KnifeListPdf::render(entries, english, without.toBool(false));
+    reply.headers << qMakePair(QByteArray("Content-Disposition"),
+                               QByteArray("attachment; filename=\"knifes_list.pdf\""));
+    return reply;
+}
+
 // Pictures written for a change that did not make it into the database are removed again.
 struct PendingPictures
 {
@@ -109,8 +185,11 @@ struct PendingPictures
 
 Api::Api(ServerConfig config, Store& store, PictureStore& pictures, TokenVerifier& verifier, SignInAdmin& admin,
          QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_store(store), m_pictures(pictures), m_verifier(verifier), m_admin(admin)
+    : QObject(parent), m_config(std::move(config)), m_store(store), m_pictures(pictures), m_verifier(verifier),
+      m_admin(admin), m_knifeLists(knifeListBudget)
 {
+    // The event loop only routes and answers; heavy work waits here for a core.
+    m_workers.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     const QUrl catalogue(m_config.catalogBaseUrl);
     for (const QString& part : catalogue.path().split(QLatin1Char('/'), Qt::SkipEmptyParts))
         m_cataloguePrefix << part;
@@ -171,9 +250,10 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
             co_return methodNotAllowed();
         co_return getPicture(s.at(1));
     }
-    if (!s.isEmpty() && (s.first() == QLatin1String("loja") ||
-                         (!m_cataloguePrefix.isEmpty() && s.mid(0, m_cataloguePrefix.size()) == m_cataloguePrefix &&
-                          s.size() > m_cataloguePrefix.size() && s.at(m_cataloguePrefix.size()) == QLatin1String("loja")))) {
+    if (!s.isEmpty() &&
+        (s.first() == QLatin1String("loja") ||
+         (!m_cataloguePrefix.isEmpty() && s.mid(0, m_cataloguePrefix.size()) == m_cataloguePrefix &&
+          s.size() > m_cataloguePrefix.size() && s.at(m_cataloguePrefix.size()) == QLatin1String("loja")))) {
         if (m != "GET")
             co_return methodNotAllowed();
         const qsizetype skip = s.first() == QLatin1String("loja") ? 1 : m_cataloguePrefix.size() + 1;
@@ -184,7 +264,7 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
         // methods an address has, and has a password-less account made for it.
         if (m != "PUT" && m != "POST")
             co_return methodNotAllowed();
-        if (!withinLimit(QString::fromLatin1(m), request.peer, m == "POST" ? 20 : 120))
+        if (!withinLimit(QString::fromLatin1(m), clientAddress(request), m == "POST" ? 20 : 120))
             co_return HttpReply::message(429, QStringLiteral("Too many requests; try again later"));
         if (m == "PUT")
             co_return co_await putUsers(std::move(request));
@@ -196,8 +276,9 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
     // Everything else needs a valid identity token.
     const bool known = is({"auth_user", nullptr}) || is({"knifes", nullptr}) || is({"knives", nullptr, nullptr}) ||
                        is({"classifications"}) || is({"clients", nullptr}) || is({"suppliers", nullptr}) ||
-                       is({"store-profile"}) || is({"store-profile", "me"}) || is({"store-profile", "image", nullptr}) ||
-                       is({"store-profile", "slug", nullptr, "available"}) || is({"generate-pdf"});
+                       is({"store-profile"}) || is({"store-profile", "me"}) ||
+                       is({"store-profile", "image", nullptr}) || is({"store-profile", "slug", nullptr, "available"}) ||
+                       is({"generate-pdf"});
     if (!known)
         co_return notFound();
     const std::optional<User> me = co_await caller(request);
@@ -213,7 +294,7 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
         if (m == "GET")
             co_return getKnives(*me, s.at(1));
         if (m == "POST" || m == "PUT")
-            co_return writeKnife(*me, s.at(1), request, m == "POST");
+            co_return co_await writeKnife(*me, s.at(1), request, m == "POST");
         if (m == "DELETE")
             co_return deleteKnife(*me, s.at(1), request);
         co_return methodNotAllowed();
@@ -235,7 +316,7 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
         if (m == "GET")
             co_return getContacts(*me, book, s.at(1));
         if (m == "POST" || m == "PUT")
-            co_return writeContact(*me, book, s.at(1), request, m == "POST");
+            co_return co_await writeContact(*me, book, s.at(1), request, m == "POST");
         if (m == "DELETE")
             co_return deleteContact(*me, book, s.at(1), request);
         co_return methodNotAllowed();
@@ -257,7 +338,7 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
             co_return notFound();
         if (m != "PUT")
             co_return methodNotAllowed();
-        co_return putStoreImage(*me, s.at(2), request);
+        co_return co_await putStoreImage(*me, s.at(2), request);
     }
     if (is({"store-profile", "slug", nullptr, "available"})) {
         if (m != "GET")
@@ -266,7 +347,7 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
     }
     if (m != "POST")
         co_return methodNotAllowed();
-    co_return generatePdf(request);
+    co_return co_await generatePdf(request);
 }
 
 // ---------------------------------------------------------------- identity
@@ -306,10 +387,12 @@ Api::User Api::ensureUser(const Identity& identity)
         user.id = TextRules::newObjectId();
         user.created = now;
         // Two first requests at once may race; the unique uid keeps one row.
-        m_store.exec(QStringLiteral("INSERT INTO users (id, uid, email, admin, provider_sign_in, provider_all, created, "
-                                    "updated) VALUES (?, ?, ?, 0, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"),
-                     {user.id, identity.uid, identity.email, providers, all, now, now});
-        const auto stored = m_store.selectOne(QStringLiteral("SELECT id, created FROM users WHERE uid = ?"), {identity.uid});
+        m_store.exec(
+            QStringLiteral("INSERT INTO users (id, uid, email, admin, provider_sign_in, provider_all, created, "
+                           "updated) VALUES (?, ?, ?, 0, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"),
+            {user.id, identity.uid, identity.email, providers, all, now, now});
+        const auto stored =
+            m_store.selectOne(QStringLiteral("SELECT id, created FROM users WHERE uid = ?"), {identity.uid});
         if (!stored)
             throw StoreError("The user record was not kept");
         user.id = stored->value(QStringLiteral("id")).toString();
@@ -320,9 +403,10 @@ Api::User Api::ensureUser(const Identity& identity)
         user.admin = row->value(QStringLiteral("admin")).toInt() != 0;
         if (text(row->value(QStringLiteral("email"))) != identity.email ||
             text(row->value(QStringLiteral("provider_all"))) != all) {
-            m_store.exec(QStringLiteral("UPDATE users SET email = ?, provider_sign_in = ?, provider_all = ?, updated = ? "
-                                        "WHERE id = ?"),
-                         {identity.email, providers, all, now, user.id});
+            m_store.exec(
+                QStringLiteral("UPDATE users SET email = ?, provider_sign_in = ?, provider_all = ?, updated = ? "
+                               "WHERE id = ?"),
+                {identity.email, providers, all, now, user.id});
             user.updated = now;
         } else {
             user.updated = row->value(QStringLiteral("updated")).toString();
@@ -381,6 +465,16 @@ bool Api::withinLimit(const QString& kind, const QString& peer, int perHour)
     return true;
 }
 
+QString Api::clientAddress(const HttpRequest& request) const
+{
+    QList<QByteArray> forwarded;
+    for (const auto& header : request.headers) {
+        if (header.first.compare("X-Forwarded-For", Qt::CaseInsensitive) == 0)
+            forwarded << header.second;
+    }
+    return m_config.trustedProxies.clientOf(request.peer, forwarded);
+}
+
 QCoro::Task<HttpReply> Api::putUsers(HttpRequest request)
 {
     HttpReply refusal;
@@ -415,14 +509,55 @@ QCoro::Task<HttpReply> Api::postUsers(HttpRequest request)
     if (!uid)
         co_return HttpReply::message(502, QStringLiteral("The sign-in service did not answer"));
     const QString now = TextRules::nowIso();
-    m_store.exec(QStringLiteral("INSERT INTO users (id, uid, email, admin, provider_sign_in, provider_all, created, updated) "
-                                "VALUES (?, ?, ?, 0, '[]', '[]', ?, ?) ON CONFLICT (uid) DO NOTHING"),
-                 {TextRules::newObjectId(), *uid, email, now, now});
+    m_store.exec(
+        QStringLiteral("INSERT INTO users (id, uid, email, admin, provider_sign_in, provider_all, created, updated) "
+                       "VALUES (?, ?, ?, 0, '[]', '[]', ?, ?) ON CONFLICT (uid) DO NOTHING"),
+        {TextRules::newObjectId(), *uid, email, now, now});
     // Says nothing about the account beyond its existence.
     co_return HttpReply::message(201, QStringLiteral("Account ready"));
 }
 
 // ---------------------------------------------------------------- pictures
+
+// A plain function, not a coroutine: g++ 12 destroys a lambda's captures
+// twice when the lambda is made inside a coroutine's co_await.
+QFuture<Api::ReadBody> Api::readOnWorker(const QByteArray& body, const QStringList& pictureMembers)
+{
+    return QtConcurrent::run(&m_workers, [body, pictureMembers] {
+        ReadBody read;
+        read.object = bodyObject(body, read.refusal);
+        if (!read.object)
+            return read;
+        const auto decode = [&read](const QString& key, const QJsonValue& value) {
+            if (!value.isString() || value.toString().isEmpty() || isUrl(value.toString()))
+                return;
+            Picture picture;
+            picture.jpeg = PictureStore::decode(value.toString(), picture.error);
+            read.pictures.insert(key, picture);
+        };
+        for (const QString& member : pictureMembers) {
+            const QJsonValue value = read.object->value(member);
+            if (value.isArray()) {
+                const QJsonArray list = value.toArray();
+                // A longer list is refused before any picture counts.
+                for (qsizetype i = 0; list.size() <= maxPhotos && i < list.size(); ++i)
+                    decode(member + QLatin1Char('/') + QString::number(i), list.at(i));
+            } else {
+                decode(member, value);
+            }
+        }
+        return read;
+    });
+}
+
+std::optional<QByteArray> Api::pictureOf(const ReadBody& read, const QString& key, const QString& text, QString& error)
+{
+    const auto it = read.pictures.constFind(key);
+    if (it == read.pictures.constEnd())
+        return PictureStore::decode(text, error);
+    error = it->error;
+    return it->jpeg;
+}
 
 QString Api::pictureUrl(const QString& name) const
 {
@@ -451,13 +586,15 @@ HttpReply Api::getPicture(const QString& name)
 
 // ---------------------------------------------------------------- knives
 
-QJsonObject Api::knifeJson(const QVariantMap& row, const QJsonObject& owner, const QHash<QString, QJsonObject>& suppliers) const
+QJsonObject Api::knifeJson(const QVariantMap& row, const QJsonObject& owner,
+                           const QHash<QString, QJsonObject>& suppliers) const
 {
     QJsonObject knife;
     knife.insert(QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString()));
     knife.insert(QStringLiteral("auth_user"), owner);
     const QString supplierId = text(row.value(QStringLiteral("supplier_id")));
-    knife.insert(QStringLiteral("supplier"), supplierId.isEmpty() ? QJsonValue() : QJsonValue(suppliers.value(supplierId)));
+    knife.insert(QStringLiteral("supplier"),
+                 supplierId.isEmpty() ? QJsonValue() : QJsonValue(suppliers.value(supplierId)));
     const QString classificationId = text(row.value(QStringLiteral("classification_id")));
     knife.insert(QStringLiteral("classification"),
                  classificationId.isEmpty() ? QJsonValue() : m_classificationsById.value(classificationId));
@@ -480,7 +617,7 @@ HttpReply Api::getKnives(const User& me, const QString& userId)
 {
     if (userId != me.id)
         return forbidden();
-    if (const auto cached = m_knifeLists.constFind(me.id); cached != m_knifeLists.constEnd()) {
+    if (const auto cached = m_knifeLists.find(me.id)) {
         HttpReply reply;
         reply.contentType = "application/json; charset=utf-8";
         reply.body = *cached;
@@ -507,14 +644,25 @@ std::optional<QVariantMap> Api::ownKnife(const User& me, const QString& id)
     return m_store.selectOne(QStringLiteral("SELECT * FROM knives WHERE id = ? AND user_id = ?"), {id, me.id});
 }
 
-HttpReply Api::writeKnife(const User& me, const QString& userId, const HttpRequest& request, bool create)
+QCoro::Task<HttpReply> Api::writeKnife(User me, QString userId, HttpRequest request, bool create)
 {
     if (userId != me.id)
-        return forbidden();
-    HttpReply refusal;
-    const auto body = bodyObject(request, refusal);
+        co_return forbidden();
+    QPointer<Api> self(this);
+    QFuture<ReadBody> reading = readOnWorker(request.body, {kPhotos});
+    const ReadBody read = co_await reading;
+    if (!self)
+        co_return shuttingDown();
+    // From here on nothing waits: what was read and what is written belong together.
+    co_return storeKnife(me, read, create);
+}
+
+HttpReply Api::storeKnife(const User& me, const ReadBody& read, bool create)
+{
+    const std::optional<QJsonObject>& body = read.object;
     if (!body)
-        return refusal;
+        return read.refusal;
+    HttpReply refusal;
 
     std::optional<QVariantMap> old;
     if (!create) {
@@ -576,18 +724,19 @@ HttpReply Api::writeKnife(const User& me, const QString& userId, const HttpReque
                 return badRequest(QStringLiteral("At most %1 photos").arg(maxPhotos));
             QList<QByteArray> decoded;
             QList<int> positions;
-            for (const QJsonValue& element : list) {
+            for (qsizetype index = 0; index < list.size(); ++index) {
+                const QJsonValue element = list.at(index);
                 if (!element.isString())
                     return badRequest(QStringLiteral("\"photos\" must hold texts"));
                 const QString textValue = element.toString();
-                if (textValue.startsWith(QLatin1String("http://")) || textValue.startsWith(QLatin1String("https://"))) {
+                if (isUrl(textValue)) {
                     const QString name = textValue.section(QLatin1Char('/'), -1);
                     if (!oldPhotos.contains(name))
                         return badRequest(QStringLiteral("A photo URL that is not one of this knife's"));
                     photos << name;
                     continue;
                 }
-                const auto jpeg = PictureStore::decode(textValue, error);
+                const auto jpeg = pictureOf(read, QStringLiteral("photos/%1").arg(index), textValue, error);
                 if (!jpeg)
                     return badRequest(QStringLiteral("\"photos\": ") + error);
                 positions << int(photos.size());
@@ -615,8 +764,9 @@ HttpReply Api::writeKnife(const User& me, const QString& userId, const HttpReque
         code = TextRules::slugify(finalText("public_slug"));
     columns[QStringLiteral("public_code")] = code.isEmpty() ? Records::nullOf(Kind::Text) : QVariant(code);
     const bool wasPublic = old && old->value(QStringLiteral("is_public")).toInt() != 0;
-    const bool isPublic = columns.contains(QStringLiteral("is_public")) ? columns.value(QStringLiteral("is_public")).toInt() != 0
-                                                                        : wasPublic;
+    const bool isPublic = columns.contains(QStringLiteral("is_public"))
+                              ? columns.value(QStringLiteral("is_public")).toInt() != 0
+                              : wasPublic;
     const QString now = TextRules::nowIso();
     if (isPublic && !wasPublic)
         columns[QStringLiteral("published_at")] = now;
@@ -651,13 +801,14 @@ HttpReply Api::writeKnife(const User& me, const QString& userId, const HttpReque
     const auto row = ownKnife(me, id);
     const QString supplierId = text(row->value(QStringLiteral("supplier_id")));
     if (!supplierId.isEmpty()) {
-        if (const auto supplier = m_store.selectOne(QStringLiteral("SELECT * FROM suppliers WHERE id = ?"), {supplierId}))
+        if (const auto supplier =
+                m_store.selectOne(QStringLiteral("SELECT * FROM suppliers WHERE id = ?"), {supplierId}))
             suppliers.insert(supplierId, contactJson(*supplier, userJson(me)));
     }
     classificationsJson();
-    return HttpReply::json(create ? 201 : 200,
-                           {{QStringLiteral("message"), create ? QStringLiteral("Knife created") : QStringLiteral("Knife updated")},
-                            {QStringLiteral("knife"), knifeJson(*row, userJson(me), suppliers)}});
+    return HttpReply::json(create ? 201 : 200, {{QStringLiteral("message"), create ? QStringLiteral("Knife created")
+                                                                                   : QStringLiteral("Knife updated")},
+                                                {QStringLiteral("knife"), knifeJson(*row, userJson(me), suppliers)}});
 }
 
 HttpReply Api::deleteKnife(const User& me, const QString& userId, const HttpRequest& request)
@@ -716,7 +867,8 @@ HttpReply Api::publishKnife(const User& me, const QString& knifeId, const HttpRe
     const auto row = ownKnife(me, knifeId);
     const QString supplierId = text(row->value(QStringLiteral("supplier_id")));
     if (!supplierId.isEmpty()) {
-        if (const auto supplier = m_store.selectOne(QStringLiteral("SELECT * FROM suppliers WHERE id = ?"), {supplierId}))
+        if (const auto supplier =
+                m_store.selectOne(QStringLiteral("SELECT * FROM suppliers WHERE id = ?"), {supplierId}))
             suppliers.insert(supplierId, contactJson(*supplier, userJson(me)));
     }
     classificationsJson();
@@ -728,15 +880,19 @@ HttpReply Api::publishKnife(const User& me, const QString& knifeId, const HttpRe
 QJsonArray Api::classificationsJson()
 {
     if (m_classifications.isEmpty()) {
-        for (const QVariantMap& row : m_store.select(QStringLiteral("SELECT * FROM classifications ORDER BY position"))) {
-            m_classificationsById.insert(row.value(QStringLiteral("id")).toString(), QJsonObject{
-                {QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString())},
-                {QStringLiteral("name"), Records::toJson(row.value(QStringLiteral("name")), Kind::Text)},
-                {QStringLiteral("acronym"), Records::toJson(row.value(QStringLiteral("acronym")), Kind::Text)},
-                {QStringLiteral("description"), Records::toJson(row.value(QStringLiteral("description")), Kind::Text)},
-                {QStringLiteral("created"), Records::date(row.value(QStringLiteral("created")))},
-                {QStringLiteral("updated"), Records::date(row.value(QStringLiteral("updated")))},
-            });
+        for (const QVariantMap& row :
+             m_store.select(QStringLiteral("SELECT * FROM classifications ORDER BY position"))) {
+            m_classificationsById.insert(
+                row.value(QStringLiteral("id")).toString(),
+                QJsonObject{
+                    {QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString())},
+                    {QStringLiteral("name"), Records::toJson(row.value(QStringLiteral("name")), Kind::Text)},
+                    {QStringLiteral("acronym"), Records::toJson(row.value(QStringLiteral("acronym")), Kind::Text)},
+                    {QStringLiteral("description"),
+                     Records::toJson(row.value(QStringLiteral("description")), Kind::Text)},
+                    {QStringLiteral("created"), Records::date(row.value(QStringLiteral("created")))},
+                    {QStringLiteral("updated"), Records::date(row.value(QStringLiteral("updated")))},
+                });
             m_classifications.append(QJsonObject{
                 {QStringLiteral("_id"), Records::objectId(row.value(QStringLiteral("id")).toString())},
                 {QStringLiteral("name"), Records::toJson(row.value(QStringLiteral("name")), Kind::Text)},
@@ -777,28 +933,39 @@ HttpReply Api::getContacts(const User& me, Book book, const QString& userId)
     const QString table = book == Book::Clients ? QStringLiteral("clients") : QStringLiteral("suppliers");
     QJsonArray list;
     const QJsonObject owner = userJson(me);
-    for (const QVariantMap& row : m_store.select(
-             QStringLiteral("SELECT * FROM %1 WHERE user_id = ? ORDER BY created, id").arg(table), {me.id}))
+    for (const QVariantMap& row :
+         m_store.select(QStringLiteral("SELECT * FROM %1 WHERE user_id = ? ORDER BY created, id").arg(table), {me.id}))
         list.append(contactJson(row, owner));
     return HttpReply::json(200, {{table, list}});
 }
 
-HttpReply Api::writeContact(const User& me, Book book, const QString& userId, const HttpRequest& request, bool create)
+QCoro::Task<HttpReply> Api::writeContact(User me, Book book, QString userId, HttpRequest request, bool create)
 {
     if (userId != me.id)
-        return forbidden();
+        co_return forbidden();
+    QPointer<Api> self(this);
+    QFuture<ReadBody> reading = readOnWorker(request.body, {kPhoto});
+    const ReadBody read = co_await reading;
+    if (!self)
+        co_return shuttingDown();
+    co_return storeContact(me, book, read, create);
+}
+
+HttpReply Api::storeContact(const User& me, Book book, const ReadBody& read, bool create)
+{
     const QString table = book == Book::Clients ? QStringLiteral("clients") : QStringLiteral("suppliers");
     const QString single = book == Book::Clients ? QStringLiteral("client") : QStringLiteral("supplier");
-    HttpReply refusal;
-    const auto body = bodyObject(request, refusal);
+    const std::optional<QJsonObject>& body = read.object;
     if (!body)
-        return refusal;
+        return read.refusal;
+    HttpReply refusal;
     std::optional<QVariantMap> old;
     if (!create) {
         const auto id = idMember(*body, "id", refusal);
         if (!id)
             return refusal;
-        old = m_store.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = ? AND user_id = ?").arg(table), {*id, me.id});
+        old =
+            m_store.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = ? AND user_id = ?").arg(table), {*id, me.id});
         if (!old)
             return notFound(QStringLiteral("Record not found"));
     }
@@ -816,12 +983,11 @@ HttpReply Api::writeContact(const User& me, Book book, const QString& userId, co
             photo.clear();
         } else if (!value.isString()) {
             return badRequest(QStringLiteral("\"photo\" must be a text"));
-        } else if (value.toString().startsWith(QLatin1String("http://")) ||
-                   value.toString().startsWith(QLatin1String("https://"))) {
+        } else if (isUrl(value.toString())) {
             if (oldPhoto.isEmpty() || value.toString().section(QLatin1Char('/'), -1) != oldPhoto)
                 return badRequest(QStringLiteral("A photo URL that is not this record's"));
         } else {
-            const auto jpeg = PictureStore::decode(value.toString(), error);
+            const auto jpeg = pictureOf(read, QStringLiteral("photo"), value.toString(), error);
             if (!jpeg)
                 return badRequest(QStringLiteral("\"photo\": ") + error);
             photo = m_pictures.save(*jpeg);
@@ -866,7 +1032,8 @@ HttpReply Api::deleteContact(const User& me, Book book, const QString& userId, c
     const auto id = idMember(*body, "id", refusal);
     if (!id)
         return refusal;
-    const auto old = m_store.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = ? AND user_id = ?").arg(table), {*id, me.id});
+    const auto old =
+        m_store.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = ? AND user_id = ?").arg(table), {*id, me.id});
     if (!old)
         return notFound(QStringLiteral("Record not found"));
     m_store.exec(QStringLiteral("DELETE FROM %1 WHERE id = ? AND user_id = ?").arg(table), {*id, me.id});
@@ -923,7 +1090,8 @@ HttpReply Api::writeStoreProfile(const User& me, const HttpRequest& request, boo
         } else {
             if (!TextRules::isSlug(slug))
                 return badRequest(QStringLiteral("\"slug\" may hold only a-z, 0-9 and single hyphens"));
-            const auto owner = m_store.selectOne(QStringLiteral("SELECT user_id FROM store_profiles WHERE slug = ?"), {slug});
+            const auto owner =
+                m_store.selectOne(QStringLiteral("SELECT user_id FROM store_profiles WHERE slug = ?"), {slug});
             if (owner && owner->value(QStringLiteral("user_id")).toString() != me.id)
                 return HttpReply::message(409, QStringLiteral("The slug is taken"));
         }
@@ -946,12 +1114,21 @@ HttpReply Api::writeStoreProfile(const User& me, const HttpRequest& request, boo
                                              {QStringLiteral("storeProfile"), storeJson(*row)}});
 }
 
-HttpReply Api::putStoreImage(const User& me, const QString& which, const HttpRequest& request)
+QCoro::Task<HttpReply> Api::putStoreImage(User me, QString which, HttpRequest request)
 {
-    HttpReply refusal;
-    const auto body = bodyObject(request, refusal);
+    QPointer<Api> self(this);
+    QFuture<ReadBody> reading = readOnWorker(request.body, {which});
+    const ReadBody read = co_await reading;
+    if (!self)
+        co_return shuttingDown();
+    co_return storeImage(me, which, read);
+}
+
+HttpReply Api::storeImage(const User& me, const QString& which, const ReadBody& read)
+{
+    const std::optional<QJsonObject>& body = read.object;
     if (!body)
-        return refusal;
+        return read.refusal;
     const auto old = storeOf(me.id);
     if (!old)
         return notFound(QStringLiteral("No store profile yet"));
@@ -962,7 +1139,7 @@ HttpReply Api::putStoreImage(const User& me, const QString& which, const HttpReq
         if (!value.isString())
             return badRequest(QStringLiteral("\"%1\" must be a Base64 JPEG text").arg(which));
         QString error;
-        const auto jpeg = PictureStore::decode(value.toString(), error);
+        const auto jpeg = pictureOf(read, which, value.toString(), error);
         if (!jpeg)
             return badRequest(QStringLiteral("\"%1\": ").arg(which) + error);
         name = m_pictures.save(*jpeg);
@@ -991,55 +1168,17 @@ HttpReply Api::checkSlug(const User& me, const QString& slug)
 
 // ---------------------------------------------------------------- knife list PDF
 
-HttpReply Api::generatePdf(const HttpRequest& request)
+QCoro::Task<HttpReply> Api::generatePdf(HttpRequest request)
 {
-    HttpReply refusal;
-    const auto body = bodyObject(request, refusal);
-    if (!body)
-        return refusal;
-    const QJsonValue list = body->value(QStringLiteral("knife_list"));
-    if (!list.isArray())
-        return badRequest(QStringLiteral("\"knife_list\" must be a list"));
-    if (list.toArray().size() > maxPdfKnives)
-        return badRequest(QStringLiteral("At most %1 knives per list").arg(maxPdfKnives));
-    const QJsonValue without = body->value(QStringLiteral("without_price_purchase"));
-    if (!without.isBool() && !without.isNull() && !without.isUndefined())
-        return badRequest(QStringLiteral("\"without_price_purchase\" must be true or false"));
-    const QJsonValue locale = body->value(QStringLiteral("locale"));
-    if (!locale.isString() && !locale.isNull() && !locale.isUndefined())
-        return badRequest(QStringLiteral("\"locale\" must be a text"));
-    const bool english = locale.toString().toLower().startsWith(QLatin1String("en"));
+    // A long list takes seconds to draw: the event loop keeps answering meanwhile.
+    QFuture<HttpReply> drawing = renderOnWorker(request.body);
+    co_return co_await drawing;
+}
 
-    QList<KnifeListPdf::Entry> entries;
-    const QString prefix = m_config.publicBaseUrl + QStringLiteral("/pictures/");
-    for (const QJsonValue& element : list.toArray()) {
-        if (!element.isObject())
-            return badRequest(QStringLiteral("\"knife_list\" must hold knife objects"));
-        KnifeListPdf::Entry entry;
-        entry.knife = element.toObject();
-        // Only our own pictures: the server never fetches addresses a client names.
-        const QString first = entry.knife.value(QStringLiteral("photos")).toArray().at(0).toString();
-        if (first.startsWith(prefix)) {
-            const QByteArray bytes = m_pictures.read(first.mid(prefix.size()));
-            if (!bytes.isEmpty()) {
-                QBuffer buffer;
-                buffer.setData(bytes);
-                buffer.open(QIODevice::ReadOnly);
-                QImageReader reader(&buffer, "jpeg");
-                const QSize size = reader.size();
-                if (size.isValid() && size.width() > 0 && size.height() > 0) {
-                    reader.setScaledSize(size.scaled(240, 240, Qt::KeepAspectRatio));
-                    entry.thumbnail = reader.read();
-                }
-            }
-        }
-        entries << entry;
-    }
-    HttpReply reply;
-    reply.contentType = "application/pdf";
-    reply.body = KnifeListPdf::render(entries, english, without.toBool(false));
-    reply.headers << qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"knifes_list.pdf\""));
-    return reply;
+QFuture<HttpReply> Api::renderOnWorker(const QByteArray& body)
+{
+    return QtConcurrent::run(&m_workers, renderKnifeList, body, m_config.publicBaseUrl + QStringLiteral("/pictures/"),
+                             &m_pictures);
 }
 
 // ---------------------------------------------------------------- public catalogue
@@ -1060,8 +1199,8 @@ HttpReply Api::catalogue(const QStringList& rest)
     const bool knifePage = rest.size() == 3 && rest.at(1) == QLatin1String("faca");
     if (!storePage && !knifePage)
         return page(404, CataloguePages::notFoundPage());
-    const auto store = m_store.selectOne(QStringLiteral("SELECT * FROM store_profiles WHERE slug = ? AND is_active = 1"),
-                                         {rest.at(0)});
+    const auto store = m_store.selectOne(
+        QStringLiteral("SELECT * FROM store_profiles WHERE slug = ? AND is_active = 1"), {rest.at(0)});
     if (!store)
         return page(404, CataloguePages::notFoundPage());
 
@@ -1094,7 +1233,8 @@ HttpReply Api::catalogue(const QStringList& rest)
         knife.sheath = text(row.value(QStringLiteral("sheath")));
         knife.maker = text(row.value(QStringLiteral("knife_maker_name")));
         knife.status = text(row.value(QStringLiteral("status")));
-        if (row.value(QStringLiteral("show_price")).toInt() != 0 && !row.value(QStringLiteral("selling_price")).isNull())
+        if (row.value(QStringLiteral("show_price")).toInt() != 0 &&
+            !row.value(QStringLiteral("selling_price")).isNull())
             knife.price = row.value(QStringLiteral("selling_price")).toDouble();
         for (const QString& name : nameList(row.value(QStringLiteral("photos"))))
             knife.photoUrls << pictureUrl(name);
@@ -1113,10 +1253,10 @@ HttpReply Api::catalogue(const QStringList& rest)
             knives << toPublic(row);
         return page(200, CataloguePages::storePage(shop, knives));
     }
-    const auto row = m_store.selectOne(
-        QStringLiteral("SELECT * FROM knives WHERE user_id = ? AND is_public = 1 AND public_code = ? "
-                       "ORDER BY highlighted DESC, published_at DESC LIMIT 1"),
-        {owner, rest.at(2)});
+    const auto row =
+        m_store.selectOne(QStringLiteral("SELECT * FROM knives WHERE user_id = ? AND is_public = 1 AND public_code = ? "
+                                         "ORDER BY highlighted DESC, published_at DESC LIMIT 1"),
+                          {owner, rest.at(2)});
     if (!row)
         return page(404, CataloguePages::notFoundPage());
     m_store.exec(QStringLiteral("UPDATE knives SET views_count = views_count + 1 WHERE id = ?"),

@@ -31,15 +31,16 @@ QString pick(const QCommandLineParser& parser, const QString& option, const QPro
 bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& config, QString& error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("REST server, public catalogue and knife list PDF of Vorak Brovantil"));
+    parser.setApplicationDescription(
+        QStringLiteral("REST server, public catalogue and knife list PDF of Vorak Brovantil"));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("listen"), QStringLiteral("Address to listen on (VORAK_SERVER_LISTEN, default 127.0.0.1)."),
          QStringLiteral("address")},
         {QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one (VORAK_SERVER_PORT, default 8080)."),
          QStringLiteral("port")},
-        {QStringLiteral("data-dir"), QStringLiteral("Folder of the database file and the pictures (VORAK_SERVER_DATA)."),
-         QStringLiteral("folder")},
+        {QStringLiteral("data-dir"),
+         QStringLiteral("Folder of the database file and the pictures (VORAK_SERVER_DATA)."), QStringLiteral("folder")},
         {QStringLiteral("database-url"),
          QStringLiteral("PostgreSQL connection, postgresql://user:password@host:port/name (VORAK_DATABASE_URL); "
                         "without it an SQLite file in the data folder."),
@@ -61,6 +62,10 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
          QStringLiteral("file")},
         {QStringLiteral("api-key"), QStringLiteral("The project's web API key (VORAK_FIREBASE_API_KEY)."),
          QStringLiteral("key")},
+        {QStringLiteral("trusted-proxies"),
+         QStringLiteral("Comma-separated addresses or ranges (10.0.0.0/8) of reverse proxies whose X-Forwarded-For "
+                        "header names the client (VORAK_SERVER_TRUSTED_PROXIES, default none)."),
+         QStringLiteral("addresses")},
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -76,13 +81,15 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
     }
 
     const auto env = QProcessEnvironment::systemEnvironment();
-    const QString listen = pick(parser, QStringLiteral("listen"), env, "VORAK_SERVER_LISTEN", QStringLiteral("127.0.0.1"));
+    const QString listen =
+        pick(parser, QStringLiteral("listen"), env, "VORAK_SERVER_LISTEN", QStringLiteral("127.0.0.1"));
     if (!config.listenAddress.setAddress(listen)) {
         error = QStringLiteral("Not an IP address: ") + listen;
         return false;
     }
     bool ok = false;
-    const uint port = pick(parser, QStringLiteral("port"), env, "VORAK_SERVER_PORT", QStringLiteral("8080")).toUInt(&ok);
+    const uint port =
+        pick(parser, QStringLiteral("port"), env, "VORAK_SERVER_PORT", QStringLiteral("8080")).toUInt(&ok);
     if (!ok || port > 65535) {
         error = QStringLiteral("Not a port number");
         return false;
@@ -91,7 +98,8 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
 
     const QString defaultData =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/vorak-server");
-    config.dataDir = QDir(pick(parser, QStringLiteral("data-dir"), env, "VORAK_SERVER_DATA", defaultData)).absolutePath();
+    config.dataDir =
+        QDir(pick(parser, QStringLiteral("data-dir"), env, "VORAK_SERVER_DATA", defaultData)).absolutePath();
     config.databaseUrl = pick(parser, QStringLiteral("database-url"), env, "VORAK_DATABASE_URL", QString());
 
     const QString host = config.listenAddress.isLoopback() || config.listenAddress == QHostAddress::AnyIPv4 ||
@@ -113,11 +121,16 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
 
     config.projectId = pick(parser, QStringLiteral("project-id"), env, "VORAK_FIREBASE_PROJECT_ID", config.projectId);
     config.emulatorHost = env.value(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"));
-    config.certificatesSource =
-        pick(parser, QStringLiteral("certificates"), env, "VORAK_SERVER_CERTIFICATES",
-             QStringLiteral("https://www.googleapis.com/robot/v1/metadata/x509/securetoken@system.gserviceaccount.com"));
+    config.certificatesSource = pick(
+        parser, QStringLiteral("certificates"), env, "VORAK_SERVER_CERTIFICATES",
+        QStringLiteral("https://www.googleapis.com/robot/v1/metadata/x509/securetoken@system.gserviceaccount.com"));
     config.serviceAccountFile =
         pick(parser, QStringLiteral("service-account"), env, "GOOGLE_APPLICATION_CREDENTIALS", QString());
     config.apiKey = pick(parser, QStringLiteral("api-key"), env, "VORAK_FIREBASE_API_KEY", QString());
+    const auto proxies = TrustedProxies::parse(
+        pick(parser, QStringLiteral("trusted-proxies"), env, "VORAK_SERVER_TRUSTED_PROXIES", QString()), error);
+    if (!proxies)
+        return false;
+    config.trustedProxies = *proxies;
     return true;
 }

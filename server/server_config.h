@@ -1,5 +1,7 @@
 #pragma once
 
+#include "trusted_proxies.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -10,16 +12,17 @@ struct ServerConfig
 {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 8080;
-    QString dataDir;           // SQLite file and pictures
-    QString databaseUrl;       // postgresql://user:password@host:port/name; empty = SQLite
-    QString publicBaseUrl;     // how clients reach this server; no trailing slash
-    QString catalogBaseUrl;    // where the public catalogue lives; no trailing slash
+    QString dataDir;        // SQLite file and pictures
+    QString databaseUrl;    // postgresql://user:password@host:port/name; empty = SQLite
+    QString publicBaseUrl;  // how clients reach this server; no trailing slash
+    QString catalogBaseUrl; // where the public catalogue lives; no trailing slash
     QString projectId = QStringLiteral("demo-vorak-brovantil");
-    QString emulatorHost;      // "host:port" of the sign-in emulator; empty = the hosted service
+    QString emulatorHost;       // "host:port" of the sign-in emulator; empty = the hosted service
     QString certificatesSource; // file or URL of the token signing certificates
     QString serviceAccountFile; // Google service account key for the admin calls in production
-    QString apiKey;            // the project's public web key (e-mail sign-in method lookup)
+    QString apiKey;             // the project's public web key (e-mail sign-in method lookup)
     qint64 maxBodyBytes = 64ll * 1024 * 1024;
+    TrustedProxies trustedProxies; // whose X-Forwarded-For names the client; none by default
 
     // Options first, then environment variables, then defaults. Fills `error`
     // and answers false when something given is unusable.

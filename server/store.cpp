@@ -31,10 +31,12 @@ QList<QStringList> migrations()
             QStringLiteral("CREATE TABLE classifications (id TEXT PRIMARY KEY, position INTEGER NOT NULL, "
                            "name TEXT, acronym TEXT, description TEXT, created TEXT NOT NULL, updated TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE suppliers (id TEXT PRIMARY KEY, "
-                           "user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, ") + contacts + QLatin1Char(')'),
+                           "user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, ") +
+                contacts + QLatin1Char(')'),
             QStringLiteral("CREATE INDEX suppliers_user ON suppliers(user_id)"),
             QStringLiteral("CREATE TABLE clients (id TEXT PRIMARY KEY, "
-                           "user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, ") + contacts + QLatin1Char(')'),
+                           "user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, ") +
+                contacts + QLatin1Char(')'),
             QStringLiteral("CREATE INDEX clients_user ON clients(user_id)"),
             QStringLiteral(
                 "CREATE TABLE knives (id TEXT PRIMARY KEY, "
@@ -52,13 +54,14 @@ QList<QStringList> migrations()
                 "created TEXT NOT NULL, updated TEXT NOT NULL)"),
             QStringLiteral("CREATE INDEX knives_user ON knives(user_id)"),
             QStringLiteral("CREATE INDEX knives_public ON knives(user_id, public_code)"),
-            QStringLiteral(
-                "CREATE TABLE store_profiles (id TEXT PRIMARY KEY, "
-                "user_id TEXT NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE, store_name TEXT, "
-                "slug TEXT UNIQUE, description TEXT, logo TEXT, banner TEXT, whatsapp TEXT, instagram TEXT, "
-                "facebook TEXT, website TEXT, city TEXT, state TEXT, country TEXT, "
-                "is_active INTEGER NOT NULL DEFAULT 0, created TEXT NOT NULL, updated TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE store_profiles (id TEXT PRIMARY KEY, "
+                           "user_id TEXT NOT NULL UNIQUE REFERENCES users(id) ON DELETE CASCADE, store_name TEXT, "
+                           "slug TEXT UNIQUE, description TEXT, logo TEXT, banner TEXT, whatsapp TEXT, instagram TEXT, "
+                           "facebook TEXT, website TEXT, city TEXT, state TEXT, country TEXT, "
+                           "is_active INTEGER NOT NULL DEFAULT 0, created TEXT NOT NULL, updated TEXT NOT NULL)"),
         },
+        // Seeded descriptions become translation keys (data only, see migrate()).
+        {},
     };
 }
 
@@ -66,22 +69,24 @@ struct Seed
 {
     const char* acronym;
     const char* name;
-    const char* description;
+    const char* description; // a translation key of the application
+    const char* sentence;    // what servers before the keys stored instead
 };
 
 // The classifications every account chooses from, in a fixed order (old
-// backups name a classification by its position).
+// backups name a classification by its position). The application shows the
+// description through its translations, so it is a key, not a sentence.
 constexpr Seed classificationSeeds[] = {
-    {"CZ", "Cozinha", "Faca de cozinha"},
-    {"CH", "Churrasco", "Faca de churrasco"},
-    {"CA", "Caça", "Faca de caça"},
-    {"BC", "Bushcraft", "Faca de bushcraft e sobrevivência"},
-    {"TA", "Tática", "Faca tática"},
-    {"CV", "Canivete", "Canivete"},
-    {"AD", "Adaga", "Adaga"},
-    {"FC", "Facão", "Facão"},
-    {"UT", "Utilitária", "Faca utilitária"},
-    {"CO", "Coleção", "Peça de coleção"},
+    {"CZ", "Cozinha", "kitchenKnife", "Faca de cozinha"},
+    {"CH", "Churrasco", "barbecueKnife", "Faca de churrasco"},
+    {"CA", "Caça", "huntingKnife", "Faca de caça"},
+    {"BC", "Bushcraft", "bushcraftAndSurvivalKnife", "Faca de bushcraft e sobrevivência"},
+    {"TA", "Tática", "tacticalKnife", "Faca tática"},
+    {"CV", "Canivete", "pocketKnife", "Canivete"},
+    {"AD", "Adaga", "dagger", "Adaga"},
+    {"FC", "Facão", "machete", "Facão"},
+    {"UT", "Utilitária", "utilityKnife", "Faca utilitária"},
+    {"CO", "Coleção", "collectorsPiece", "Peça de coleção"},
 };
 
 QString describe(const QSqlError& error)
@@ -111,7 +116,8 @@ bool Store::open(const ServerConfig& config, QString& error)
         m_sqlite = true;
     } else {
         const QUrl url(config.databaseUrl);
-        if (!url.isValid() || (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))) {
+        if (!url.isValid() ||
+            (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres"))) {
             error = QStringLiteral("The database URL must read postgresql://user:password@host:port/name");
             return false;
         }
@@ -192,8 +198,20 @@ void Store::migrate()
                             {QStringLiteral("updated"), now}});
                 }
             }
+            if (version == 2) {
+                // Only rows still holding the sentence we seeded: a description
+                // somebody changed by hand stays as it is.
+                const QString now = TextRules::nowIso();
+                for (const Seed& seed : classificationSeeds) {
+                    exec(QStringLiteral("UPDATE classifications SET description = ?, updated = ? "
+                                        "WHERE acronym = ? AND description = ?"),
+                         {QString::fromUtf8(seed.description), now, QString::fromUtf8(seed.acronym),
+                          QString::fromUtf8(seed.sentence)});
+                }
+            }
             exec(QStringLiteral("DELETE FROM schema_meta WHERE name = 'version'"));
-            exec(QStringLiteral("INSERT INTO schema_meta (name, value) VALUES ('version', ?)"), {QString::number(version)});
+            exec(QStringLiteral("INSERT INTO schema_meta (name, value) VALUES ('version', ?)"),
+                 {QString::number(version)});
         });
     }
 }
@@ -259,11 +277,13 @@ void Store::insert(const QString& table, const QVariantMap& columns)
         marks << QStringLiteral("?");
         values << it.value();
     }
-    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+             .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
          values);
 }
 
-int Store::update(const QString& table, const QVariantMap& columns, const QString& where, const QVariantList& whereParams)
+int Store::update(const QString& table, const QVariantMap& columns, const QString& where,
+                  const QVariantList& whereParams)
 {
     QStringList sets;
     QVariantList values;

@@ -283,7 +283,10 @@ QList<PdfHelper::Row> PdfHelper::rows(const Knife& knife, bool withoutPurchasePr
     list << Row{text("supplier"), supplierName};
     list << Row{text("classification"), classification ? classification->name : std::nullopt};
     list << Row{text("acronym"), classification ? classification->acronym : std::nullopt};
-    list << Row{text("description"), classification ? classification->description : std::nullopt};
+    // The description is a translation key; older records hold a sentence, which shows as itself.
+    list << Row{text("description"), classification && classification->description
+                                         ? std::optional<QString>(i18n(*classification->description))
+                                         : std::nullopt};
     list << Row{text("insertSteel"), knife.steelType};
     list << Row{text("typeConstruction"), knife.constructionType};
     list << Row{text("totalLength"), knife.totalLength};

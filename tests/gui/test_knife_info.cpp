@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,6 +108,16 @@ private slots:
         QVERIFY(strip->isVisible());
         QTRY_VERIFY(!info->findChild<PhotoTile*>(QStringLiteral("photoTile1"))->picture().isNull());
         QVERIFY(!info->findChild<PhotoTile*>(QStringLiteral("photoTile0"))->picture().isNull());
+    }
+
+    void classificationDescriptionIsTranslated()
+    {
+        const auto restore = qScopeGuard([] { Localization::instance().setLocale(QStringLiteral("pt_BR")); });
+        Localization::instance().setLocale(QStringLiteral("en_US"));
+        auto knife = fullKnife();
+        knife->classification->description = QStringLiteral("huntingKnife");
+        KnifeInfoPage* info = openInfo(knife);
+        QCOMPARE(info->rows().at(2)->label() + info->rows().at(2)->shownValue(), QStringLiteral("Description: Hunting knife"));
     }
 
     void whatIsMissingShowsAsAbsent()

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -521,6 +522,29 @@ private slots:
         QCOMPARE(page->selectedKnives().first(), page->pageKnives().first());
         QCOMPARE(page->selectedKnives().first()->id, QStringLiteral("k1"));
         Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
+    void classificationShowsItsDescriptionInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("key in English") << "en_US" << "huntingKnife" << "Hunting knife";
+        QTest::newRow("key in Portuguese") << "pt_BR" << "huntingKnife" << "Faca de caça";
+        QTest::newRow("an older record's sentence as it is") << "en_US" << "Faca de caça" << "Faca de caça";
+    }
+    void classificationShowsItsDescriptionInTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, description);
+        QFETCH(QString, shown);
+        const auto restore = qScopeGuard([] { Localization::instance().setLocale(QStringLiteral("pt_BR")); });
+        Localization::instance().setLocale(locale);
+        m_knives = {{QStringLiteral("k1"), QStringLiteral("FX-1"), QStringLiteral("Bowie"), description}};
+        KnifePage* page = open();
+        auto* model = qobject_cast<KnifeTableModel*>(page->table()->model());
+        const int section = model->sectionOf(KnifeTableModel::Column::Classification);
+        QCOMPARE(model->data(model->index(0, section)).toString(), shown);
     }
 
     void emptyListInvitesToAdd()

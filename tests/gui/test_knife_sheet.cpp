@@ -128,6 +128,16 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("João Ferreira")));
     }
 
+    void classificationDescriptionIsTranslated()
+    {
+        auto knife = fullKnife();
+        knife->classification->description = QStringLiteral("huntingKnife");
+        QStringList lines;
+        for (const auto& row : PdfHelper::rows(*knife, false))
+            lines << row.label + QStringLiteral(": ") + row.value.value_or(QString());
+        QVERIFY2(lines.contains(QStringLiteral("Descrição: Faca de caça")), qPrintable(lines.join(u'\n')));
+    }
+
     void absentValuesInTheirTwoStyles()
     {
         auto knife = std::make_shared<Knife>();

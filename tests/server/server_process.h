@@ -101,13 +101,16 @@ struct HttpAnswer
 
 // One request, waited for (tests may block; the application never does).
 inline HttpAnswer httpCall(const QByteArray& method, const QString& url, const QByteArray& body = {},
-                           const QByteArray& authorization = {}, bool sendBody = true)
+                           const QByteArray& authorization = {}, bool sendBody = true,
+                           const QList<QPair<QByteArray, QByteArray>>& headers = {})
 {
     static QNetworkAccessManager* network = new QNetworkAccessManager;
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(60000);
     if (!authorization.isNull())
         request.setRawHeader("Authorization", authorization);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
     if (sendBody && !body.isNull())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     std::unique_ptr<QNetworkReply> reply(sendBody && !body.isNull() ? network->sendCustomRequest(request, method, body)

@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -91,6 +93,30 @@ private:
 
     int pictureStatus(const QString& url) { return httpCall("GET", url).status; }
 
+    QList<QPair<QString, QString>> adminEnvironment() const
+    {
+        return {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:%1").arg(m_admin.port())}};
+    }
+
+    // acronym -> description, as a server answers them
+    static QHash<QString, QString> descriptions(const ServerProcess& server)
+    {
+        QHash<QString, QString> byAcronym;
+        const HttpAnswer answer = httpCall("GET", server.baseUrl() + QStringLiteral("/classifications"), {},
+                                           unsignedToken(tokenClaims(QStringLiteral("alice"))));
+        for (const QJsonValue& c : answer.json().value(QStringLiteral("classifications")).toArray())
+            byAcronym.insert(c[QStringLiteral("acronym")].toString(), c[QStringLiteral("description")].toString());
+        return byAcronym;
+    }
+
+    static QJsonObject translations(const char* file)
+    {
+        QFile json(QFINDTESTDATA(QStringLiteral("../../assets/translations/") + QLatin1String(file)));
+        if (!json.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(json.readAll()).object();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -147,6 +173,63 @@ private slots:
         QCOMPARE(userId(QStringLiteral("carol")), oid(user));
         // Someone else's sign-in id.
         QCOMPARE(get(QStringLiteral("/auth_user/carol"), QStringLiteral("dave")).status, 403);
+    }
+
+    void classificationsDescribeThemselvesByTranslationKeys()
+    {
+        const QHash<QString, QString> byAcronym = descriptions(m_server);
+        QCOMPARE(byAcronym.size(), 10);
+        const QJsonObject portuguese = translations("pt-BR.json");
+        const QJsonObject english = translations("en-US.json");
+        QVERIFY(!portuguese.isEmpty() && !english.isEmpty());
+        static const QRegularExpression key(QStringLiteral("^[a-z][A-Za-z]+$"));
+        for (const QString& description : byAcronym) {
+            QVERIFY2(key.match(description).hasMatch(), qPrintable(description));
+            QVERIFY2(portuguese.contains(description) && english.contains(description), qPrintable(description));
+        }
+        QCOMPARE(portuguese.value(byAcronym.value(QStringLiteral("CA"))).toString(), QStringLiteral("Faca de caça"));
+        QCOMPARE(english.value(byAcronym.value(QStringLiteral("CA"))).toString(), QStringLiteral("Hunting knife"));
+    }
+
+    void aDatabaseWithTheOldSentencesIsMigrated()
+    {
+        QTemporaryDir data;
+        ServerProcess older;
+        QVERIFY(older.start(data.path(), {}, adminEnvironment()));
+        older.stop();
+        // Put the file back to what the servers before the keys left behind;
+        // one description was changed by hand and must stay.
+        const QHash<QString, QString> sentences{
+            {"CZ", "Faca de cozinha"}, {"CH", "Faca de churrasco"}, {"CA", "Faca de caça"},
+            {"BC", "Faca de bushcraft e sobrevivência"}, {"TA", "Faca tática"}, {"CV", "Canivete"},
+            {"AD", "Adaga"}, {"FC", "Facão"}, {"UT", "Utilitária da casa"}, {"CO", "Peça de coleção"}};
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rewind"));
+            db.setDatabaseName(data.filePath(QStringLiteral("vorak.db")));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            for (auto it = sentences.constBegin(); it != sentences.constEnd(); ++it) {
+                QVERIFY(query.prepare(QStringLiteral("UPDATE classifications SET description = ? WHERE acronym = ?")));
+                query.addBindValue(it.value());
+                query.addBindValue(it.key());
+                QVERIFY(query.exec() && query.numRowsAffected() == 1);
+            }
+            QVERIFY(query.exec(QStringLiteral("UPDATE schema_meta SET value = '1' WHERE name = 'version'")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rewind"));
+
+        QVERIFY(older.start(data.path(), {}, adminEnvironment()));
+        const QHash<QString, QString> byAcronym = descriptions(older);
+        QCOMPARE(byAcronym.size(), 10);
+        QCOMPARE(byAcronym.value(QStringLiteral("CA")), QStringLiteral("huntingKnife"));
+        QCOMPARE(byAcronym.value(QStringLiteral("CZ")), QStringLiteral("kitchenKnife"));
+        QCOMPARE(byAcronym.value(QStringLiteral("CO")), QStringLiteral("collectorsPiece"));
+        QCOMPARE(byAcronym.value(QStringLiteral("UT")), QStringLiteral("Utilitária da casa"));
+        // Migrated once: the next start leaves the rows alone.
+        older.stop();
+        QVERIFY(older.start(data.path(), {}, adminEnvironment()));
+        QCOMPARE(descriptions(older), byAcronym);
     }
 
     void badTokensAreRefused_data()
@@ -611,6 +694,33 @@ private slots:
         QVERIFY(empty.body.startsWith("%PDF-"));
     }
 
+    void aClientLeavingWhileItsListIsDrawnHarmsNobody()
+    {
+        const QString uid = QStringLiteral("pia");
+        QJsonArray list;
+        for (int i = 0; i < 300; ++i)
+            list.append(QJsonObject{{QStringLiteral("model"), QStringLiteral("Modelo %1").arg(i)}});
+        const QByteArray body = jsonBytes({{QStringLiteral("knife_list"), list}, {QStringLiteral("locale"), QStringLiteral("en")}});
+        QNetworkAccessManager network;
+        QNetworkRequest request{QUrl(m_server.baseUrl() + QStringLiteral("/generate-pdf"))};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader("Authorization", token(uid));
+        std::unique_ptr<QNetworkReply> leaving(network.post(request, body));
+        bool sent = false;
+        QObject::connect(leaving.get(), &QNetworkReply::uploadProgress, leaving.get(),
+                         [&sent](qint64 done, qint64 total) { sent = sent || (total > 0 && done == total); });
+        QTRY_VERIFY_WITH_TIMEOUT(sent, 30000);
+        QTest::qWait(50);
+        leaving->abort();
+        // The same document again: drawn beside the first, it ends about when
+        // the first one's answer finds its client gone.
+        const HttpAnswer staying = call("POST", QStringLiteral("/generate-pdf"), QJsonDocument::fromJson(body).object(), uid);
+        QCOMPARE(staying.status, 200);
+        QVERIFY(staying.body.startsWith("%PDF-"));
+        QVERIFY(m_server.running());
+        QCOMPARE(get(QStringLiteral("/classifications"), QStringLiteral("alice")).status, 200);
+    }
+
     void accountsByEmail()
     {
         m_accounts.insert(QStringLiteral("gina@gmail.com"), {QStringLiteral("google.com")});
@@ -638,13 +748,85 @@ private slots:
 
     void accountCreationIsLimitedPerAddress()
     {
-        // Nobody is signed in for it, so one address gets a few an hour.
+        // Nobody is signed in for it, so one address gets a few an hour. This
+        // server trusts no proxy: a forwarded address is the client's own say.
         int status = 0;
         for (int i = 0; i < 25 && status != 429; ++i)
             status = httpCall("POST", m_server.baseUrl() + QStringLiteral("/users"),
-                              QStringLiteral("{\"email\":\"flood%1@example.com\"}").arg(i).toUtf8(), "null")
+                              QStringLiteral("{\"email\":\"flood%1@example.com\"}").arg(i).toUtf8(), "null", true,
+                              {{"X-Forwarded-For", QByteArray("203.0.113.") + QByteArray::number(i)}})
                          .status;
         QCOMPARE(status, 429);
+    }
+
+    void behindATrustedProxyEachForwardedClientHasItsOwnLimit()
+    {
+        QTemporaryDir data;
+        ServerProcess behindProxy;
+        QVERIFY(behindProxy.start(data.path(), {QStringLiteral("--trusted-proxies"), QStringLiteral("127.0.0.0/8, ::1")},
+                                  adminEnvironment()));
+        int sent = 0;
+        const auto create = [&](const QByteArray& forwardedFor) {
+            QList<QPair<QByteArray, QByteArray>> headers;
+            if (!forwardedFor.isNull())
+                headers << qMakePair(QByteArray("X-Forwarded-For"), forwardedFor);
+            return httpCall("POST", behindProxy.baseUrl() + QStringLiteral("/users"),
+                            QStringLiteral("{\"email\":\"proxied%1@example.com\"}").arg(++sent).toUtf8(), "null",
+                            true, headers)
+                .status;
+        };
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(create("203.0.113.7"), 201);
+        QCOMPARE(create("203.0.113.7"), 429);
+        // What a client writes left of the proxy's entry changes nothing, and
+        // a further trusted proxy on the way is looked through.
+        QCOMPARE(create("198.51.100.1, 203.0.113.7"), 429);
+        QCOMPARE(create("203.0.113.7, 127.0.0.2"), 429);
+        // Another client behind the same proxy, and the proxy's own requests.
+        QCOMPARE(create("203.0.113.8"), 201);
+        QCOMPARE(create("198.51.100.1, 203.0.113.9"), 201);
+        QCOMPARE(create(QByteArray()), 201);
+    }
+
+    void smallRequestsAreAnsweredWhileABigListIsDrawn()
+    {
+        const QString uid = QStringLiteral("pia");
+        const QJsonObject stored = createKnife(uid, knifeBody(QStringLiteral("Bowie"), QStringLiteral("BIG-1")));
+        // Long enough to take the server a while to draw, short enough for a test.
+        QJsonArray list;
+        for (int i = 0; i < 500; ++i) {
+            list.append(QJsonObject{{QStringLiteral("id"), oid(stored)},
+                                    {QStringLiteral("model"), QStringLiteral("Modelo %1").arg(i)},
+                                    {QStringLiteral("knifeCode"), QStringLiteral("BIG-%1").arg(i)},
+                                    {QStringLiteral("purchaseValueBRL"), 1234.5},
+                                    {QStringLiteral("status"), QStringLiteral("inStock")},
+                                    {QStringLiteral("photos"), stored.value(QStringLiteral("photos"))}});
+        }
+        QNetworkAccessManager network;
+        QNetworkRequest request{QUrl(m_server.baseUrl() + QStringLiteral("/generate-pdf"))};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setRawHeader("Authorization", token(uid));
+        request.setTransferTimeout(120000);
+        std::unique_ptr<QNetworkReply> pdf(network.post(
+            request, jsonBytes({{QStringLiteral("knife_list"), list}, {QStringLiteral("locale"), QStringLiteral("pt")}})));
+        bool sent = false;
+        QObject::connect(pdf.get(), &QNetworkReply::uploadProgress, pdf.get(),
+                         [&sent](qint64 done, qint64 total) { sent = sent || (total > 0 && done == total); });
+        QTRY_VERIFY_WITH_TIMEOUT(sent, 30000);
+        QTest::qWait(100); // the server has the whole body and starts drawing
+
+        // While the server draws, other clients keep getting answers: many
+        // of them before the document even starts to come back.
+        int answered = 0;
+        while (!pdf->isFinished() && answered < 10) {
+            QCOMPARE(get(QStringLiteral("/classifications"), QStringLiteral("alice")).status, 200);
+            if (!pdf->isFinished() && !pdf->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                ++answered;
+        }
+        QCOMPARE(answered, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(pdf->isFinished(), 120000);
+        QCOMPARE(pdf->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(pdf->readAll().startsWith("%PDF-"));
     }
 
     // Last: restarts the server.

@@ -221,7 +221,7 @@ void KnifeInfoPage::buildRows()
     const QList<QPair<const char*, QString>> entries = {
         {"classification", classification ? text(classification->name) : QString()},
         {"acronym", classification ? text(classification->acronym) : QString()},
-        {"description", classification ? text(classification->description) : QString()},
+        {"description", classification ? i18n(text(classification->description)) : QString()},
         {"knifeCode", knife ? text(knife->knifeCode) : QString()},
         {"model", knife ? text(knife->model) : QString()},
         {"insertSteel", knife ? text(knife->steelType) : QString()},
