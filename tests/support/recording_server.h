@@ -44,6 +44,7 @@ struct ScriptedResponse
     QByteArray body = "{}";
     QByteArray contentType = "application/json";
     bool silent = false; // never answer (for time limits)
+    bool hangUp = false; // close the connection without an answer (a transport failure)
 };
 
 class RecordingServer
@@ -65,6 +66,10 @@ public:
             const ScriptedResponse response = script ? script(recorded) : ScriptedResponse{};
             if (response.silent)
                 return;
+            if (response.hangUp) {
+                responder.socket()->abort();
+                return;
+            }
             responder.write(response.body, response.contentType.constData(),
                             static_cast<QHttpServerResponder::StatusCode>(response.status));
         });

@@ -27,14 +27,27 @@ class ScriptedGoogle : public GoogleSignIn
 {
 public:
     std::optional<GoogleAccount> account;
+    std::optional<PlatformError> error; // thrown instead of answering
     std::chrono::milliseconds delay{0}; // the time the user spends in the browser
+    bool untilCancelled = false;        // the user left the browser tab open and forgot it
     int signIns = 0;
     int disconnects = 0;
+    int cancels = 0;
+    bool pending = false;
     QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList) override
     {
         ++signIns;
+        pending = true;
+        m_cancelled = false;
         if (delay.count() > 0)
             co_await QCoro::sleepFor(delay);
+        while (untilCancelled && !m_cancelled)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        pending = false;
+        if (m_cancelled)
+            co_return std::nullopt;
+        if (error)
+            throw *error;
         co_return account;
     }
     QCoro::Task<> disconnect() override
@@ -42,6 +55,14 @@ public:
         ++disconnects;
         co_return;
     }
+    void cancel() override
+    {
+        ++cancels;
+        m_cancelled = pending;
+    }
+
+private:
+    bool m_cancelled = false;
 };
 
 namespace signin_test {
