@@ -34,17 +34,22 @@ public:
     int disconnects = 0;
     int cancels = 0;
     bool pending = false;
+    ~ScriptedGoogle() override { m_attempt->gone = true; }
     QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList) override
     {
         ++signIns;
+        // The attempt outlives this object when a test ends without cancelling it.
+        const auto attempt = std::make_shared<Attempt>();
+        m_attempt = attempt;
         pending = true;
-        m_cancelled = false;
         if (delay.count() > 0)
             co_await QCoro::sleepFor(delay);
-        while (untilCancelled && !m_cancelled)
+        while (!attempt->gone && untilCancelled && !attempt->cancelled)
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        if (attempt->gone)
+            co_return std::nullopt;
         pending = false;
-        if (m_cancelled)
+        if (attempt->cancelled)
             co_return std::nullopt;
         if (error)
             throw *error;
@@ -58,11 +63,16 @@ public:
     void cancel() override
     {
         ++cancels;
-        m_cancelled = pending;
+        m_attempt->cancelled = true;
     }
 
 private:
-    bool m_cancelled = false;
+    struct Attempt
+    {
+        bool cancelled = false;
+        bool gone = false;
+    };
+    std::shared_ptr<Attempt> m_attempt = std::make_shared<Attempt>();
 };
 
 namespace signin_test {

@@ -283,7 +283,7 @@ AuthBrowserWait::AuthBrowserWait(QWidget* parent) : QWidget(parent)
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setFont(theme::font(15, 600));
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent;"
-                                           " border: 2px solid white; border-radius: 18px; padding: 6px 18px; }"
+                                           " border: 2px solid white; border-radius: 15px; padding: 6px 18px; }"
                                            "QPushButton:hover { background: rgba(255, 255, 255, 0.12); }"
                                            "QPushButton:focus { background: rgba(255, 255, 255, 0.22); }"));
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);
