@@ -157,6 +157,7 @@ QCoro::Task<bool> Authentication::resetPassword(QString email)
         auth().setLanguageCode(emailLanguage());
         co_await auth().sendPasswordResetEmail(email);
     } catch (...) {
+        qDebug() << "Password reset e-mail: not sent";
     }
     co_return true;
 }
@@ -232,10 +233,12 @@ QCoro::Task<> Authentication::signOut(QPointer<Page> context)
         co_await facility<GoogleSignIn>().disconnect();
     } catch (...) {
         // Revoking the Google grant is a courtesy; signing out goes on.
+        qDebug() << "Sign-out: Google access not revoked";
     }
     try {
         co_await auth().signOut();
     } catch (...) {
+        qDebug() << "Sign-out: the sign-in client failed to forget the user";
     }
     replaceHistory(context, QStringLiteral("/"));
 }
