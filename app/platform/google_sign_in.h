@@ -41,13 +41,17 @@ public:
     virtual QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList scopes) = 0;
     // Revokes the application's access granted by the last account; errors are the caller's to ignore.
     virtual QCoro::Task<> disconnect() = 0;
+    // Ends a pending signIn with an absent account, as if the user closed it; nothing without one.
+    virtual void cancel() {}
 
     static GoogleSignIn& unavailable()
     {
-        struct None final : GoogleSignIn {
+        struct None final : GoogleSignIn
+        {
             QCoro::Task<std::optional<GoogleAccount>> signIn(QStringList) override
             {
-                throw PlatformError(QStringLiteral("sign_in_failed"), QStringLiteral("Google sign-in is not available"));
+                throw PlatformError(QStringLiteral("sign_in_failed"),
+                                    QStringLiteral("Google sign-in is not available"));
                 co_return std::nullopt;
             }
             QCoro::Task<> disconnect() override { co_return; }

@@ -21,9 +21,9 @@ HomePage::HomePage(ScreenArgumentsPtr arguments, QWidget* parent) : Page(std::mo
 
     m_appBar = new AppBar(QStringLiteral("Vorak Brovantil"), this);
     m_appBar->setBackVisible(false);
-    auto* settings = m_appBar->addAction(theme::icon::moreVert, i18n(QStringLiteral("settings")),
-                                         QStringLiteral("settingsButton"));
-    connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
+    m_settings =
+        m_appBar->addAction(theme::icon::moreVert, i18n(QStringLiteral("settings")), QStringLiteral("settingsButton"));
+    connect(m_settings, &QToolButton::clicked, this, [this] { openSettings(); });
     layout->addWidget(m_appBar);
 
     m_body = new QWidget;
@@ -34,8 +34,7 @@ HomePage::HomePage(ScreenArgumentsPtr arguments, QWidget* parent) : Page(std::mo
     m_navigation = new BottomNavigationBar(this);
     m_navigation->addItem(theme::icon::group, i18n(QStringLiteral("client")), QStringLiteral("clientTab"));
     m_navigation->addItem(theme::icon::restaurant, i18n(QStringLiteral("knife")), QStringLiteral("knifeTab"));
-    m_navigation->addItem(theme::icon::localShipping, i18n(QStringLiteral("supplier")),
-                          QStringLiteral("supplierTab"));
+    m_navigation->addItem(theme::icon::localShipping, i18n(QStringLiteral("supplier")), QStringLiteral("supplierTab"));
     connect(m_navigation, &BottomNavigationBar::currentChanged, this, &HomePage::setCurrentIndex);
     layout->addWidget(m_navigation);
 
@@ -78,6 +77,8 @@ void HomePage::setCurrentIndex(int index)
 
 void HomePage::retranslate()
 {
+    m_settings->setToolTip(i18n(QStringLiteral("settings")));
+    m_settings->setAccessibleName(i18n(QStringLiteral("settings")));
     m_navigation->setItemLabel(ClientsTab, i18n(QStringLiteral("client")));
     m_navigation->setItemLabel(KnivesTab, i18n(QStringLiteral("knife")));
     m_navigation->setItemLabel(SuppliersTab, i18n(QStringLiteral("supplier")));

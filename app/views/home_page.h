@@ -6,6 +6,7 @@
 
 class AppBar;
 class BottomNavigationBar;
+class QToolButton;
 class ResponsiveView;
 class QVBoxLayout;
 
@@ -29,6 +30,7 @@ private:
 
     int m_currentIndex = KnivesTab;
     AppBar* m_appBar;
+    QToolButton* m_settings;
     QWidget* m_body;
     QVBoxLayout* m_bodyLayout;
     QWidget* m_tab = nullptr;

@@ -201,7 +201,8 @@ void ElevatedCustom::paintEvent(QPaintEvent*)
             painter.drawRoundedRect(button.translated(0, i + 1).adjusted(-0.5 * i, 0, 0.5 * i, 0), kRadius, kRadius);
         }
     }
-    painter.setBrush(colors::blankColor);
+    // Disabled: a see-through surface and a faded label, so it never passes for a working button.
+    painter.setBrush(isEnabled() ? colors::blankColor : QColor(255, 255, 255, 115));
     painter.drawRoundedRect(button, kRadius, kRadius);
 
     if (isInteractive() && (isDown() || underMouse())) {
@@ -214,6 +215,8 @@ void ElevatedCustom::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(button.adjusted(3, 3, -3, -3), kRadius - 3, kRadius - 3);
     }
 
+    if (!isEnabled())
+        painter.setOpacity(0.55);
     const QRectF content = contentRect();
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);

@@ -1,6 +1,7 @@
 // The four sign-in screens: the continue button's rules, the Enter key, the
-// e-mail check's three outcomes, the password checklist and its limit, the
-// reset screen, and the links of the start screen.
+// e-mail check's outcomes (a failed lookup included), leaving a Google sign-in
+// that waits for the browser, the tab chain, the password checklist and its
+// limit, the reset screen, and the links of the start screen.
 
 #include "coro_test.h"
 #include "sign_in_test_support.h"
@@ -17,6 +18,7 @@
 #include "views/auth/auth_email_register_page.h"
 #include "views/auth/auth_email_reset_page.h"
 #include "views/auth/auth_page.h"
+#include "views/auth/auth_scaffold.h"
 #include "widgets/elevated_custom.h"
 #include "widgets/input_custom.h"
 #include "widgets/modal_layer.h"
@@ -24,6 +26,7 @@
 #include "widgets/snackbar.h"
 #include "widgets/text_custom.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +60,7 @@ private slots:
     {
         m_methods = {};
         m_methodsStatus = 200;
+        m_methodsHangUp = false;
         // The sign-in service is played by the same server unless a case asks for the emulator.
         m_f.setUp([this](const RecordedRequest& r) { return answer(r); });
         QVERIFY(m_f.showApp());
@@ -121,17 +125,9 @@ private slots:
         QCOMPARE(putRequests(), 0);
     }
 
-    void unknownAddressOpensRegistration_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::newRow("no account uses it") << 200;
-        QTest::newRow("the server gives no answer") << 500;
-    }
     void unknownAddressOpensRegistration()
     {
-        QFETCH(int, status);
         auto* page = openEmailPage();
-        m_methodsStatus = status;
         typeInto(page->emailField(), "josé@exemplo.com.br");
         pressEnter(page->emailField());
         QTRY_COMPARE(m_f.app->navigator()->history(), QStringList({"/auth", "/auth_email", "/auth_register"}));
@@ -142,6 +138,58 @@ private slots:
         auto* next = qobject_cast<AuthEmailRegisterPage*>(m_f.app->navigator()->top());
         QVERIFY(next && next->screenArguments() && next->screenArguments()->authUser);
         QCOMPARE(next->screenArguments()->authUser->email.value_or(QString()), QStringLiteral("josé@exemplo.com.br"));
+    }
+
+    // Only a real answer decides; a lookup that failed says so and leaves the e-mail step usable.
+    void emailCheckOutcomes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("methods");
+        QTest::addColumn<bool>("hangUp");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("200, password") << 200 << QStringList{"password"} << false << "password step";
+        QTest::newRow("200, Google only") << 200 << QStringList{"google.com"} << false << "dialog";
+        QTest::newRow("200, no method") << 200 << QStringList{} << false << "register";
+        QTest::newRow("500") << 500 << QStringList{} << false << "failed";
+        QTest::newRow("429") << 429 << QStringList{} << false << "failed";
+        QTest::newRow("connection closed unanswered") << 200 << QStringList{} << true << "failed";
+    }
+    void emailCheckOutcomes()
+    {
+        QFETCH(int, status);
+        QFETCH(QStringList, methods);
+        QFETCH(bool, hangUp);
+        QFETCH(QString, outcome);
+        auto* page = openEmailPage();
+        m_methodsStatus = status;
+        m_methods = methods;
+        m_methodsHangUp = hangUp;
+        typeInto(page->emailField(), "ana@example.com");
+        pressEnter(page->emailField());
+        // Qt sends an idempotent request again, once, when its connection closed unanswered.
+        QTRY_VERIFY(putRequests() >= 1);
+        const QStringList stay{"/auth", "/auth_email"};
+        if (outcome == QLatin1String("password step")) {
+            QTRY_VERIFY(page->isPasswordStepShown());
+        } else if (outcome == QLatin1String("dialog")) {
+            QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        } else if (outcome == QLatin1String("register")) {
+            QTRY_COMPARE(m_f.app->navigator()->history(), QStringList(stay) << "/auth_register");
+        } else {
+            QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Não foi possível verificar o e-mail agora. "
+                                                                     "Confira sua conexão e tente novamente."));
+            QCOMPARE(m_f.app->navigator()->history(), stay);
+            QVERIFY(!page->isPasswordStepShown());
+            QVERIFY(ModalLayer::openOver(page).isEmpty());
+            QVERIFY(!page->controller().isLoading.value());
+            QVERIFY(page->continueButton()->isVisible() && page->continueButton()->isInteractive());
+            // Trying again once the server answers goes on as usual.
+            m_methodsStatus = 200;
+            m_methodsHangUp = false;
+            m_methods = {"password"};
+            page->continueButton()->click();
+            QTRY_VERIFY(page->isPasswordStepShown());
+        }
     }
 
     void googleOnlyAddressOffersGoogleOrAPassword()
@@ -188,6 +236,53 @@ private slots:
         QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
         QCOMPARE(m_f.google->signIns, 1);
         QVERIFY(!page->controller().isLoading.value());
+    }
+
+    void googleFromTheDialogCanBeLeft()
+    {
+        m_f.google->untilCancelled = true;
+        auto* page = openEmailPage();
+        m_methods = {"google.com"};
+        typeInto(page->emailField(), "gina@example.com");
+        pressEnter(page->emailField());
+        QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
+        ModalLayer::openOver(page).first()->findChild<QPushButton*>("enterWithGoogleButton")->click();
+        QTRY_VERIFY(m_f.google->pending);
+        // The screen says what it waits for and how to stop waiting.
+        QVERIFY(page->browserWait()->isVisible());
+        QCOMPARE(page->browserWait()->textLabel()->text(), QStringLiteral("Continue no navegador para entrar"));
+        QCOMPARE(page->browserWait()->cancelButton()->text(), QStringLiteral("Cancelar"));
+        QVERIFY(!page->continueButton()->isInteractive());
+        QTest::keyClick(page->continueButton(), Qt::Key_Escape);
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
+        QVERIFY(!m_f.google->pending);
+        QVERIFY(!page->browserWait()->isVisible());
+        QVERIFY(!page->controller().isLoading.value());
+        QVERIFY(page->continueButton()->isInteractive());
+    }
+
+    void eyesStayOutOfTheTabChain()
+    {
+        auto* page = openEmailPage();
+        m_methods = {"password"};
+        typeInto(page->emailField(), "ana@example.com");
+        pressEnter(page->emailField());
+        QTRY_VERIFY(page->passwordField()->hasEditorFocus());
+        typeInto(page->passwordField(), "secret12");
+        QTest::keyClick(editOf(page->passwordField()), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->findChild<QPushButton*>("forgetPasswordLink"));
+
+        auto* reg = openRegisterPage(QStringLiteral("ana@example.com"));
+        editOf(reg->passwordField())->setFocus();
+        QTest::keyClick(editOf(reg->passwordField()), Qt::Key_Tab);
+        QVERIFY(reg->confirmField()->hasEditorFocus());
+        // Still there for the mouse, and named for assistive tools.
+        for (InputCustom* field : {page->passwordField(), reg->passwordField(), reg->confirmField()}) {
+            QCOMPARE(field->obscureButton()->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(field->obscureButton()->accessibleName(), QStringLiteral("Mostrar senha"));
+        }
+        reg->confirmField()->obscureButton()->click();
+        QVERIFY(!reg->passwordField()->obscureText());
     }
 
     void enterInThePasswordFieldSignsIn()
@@ -324,6 +419,31 @@ private slots:
         QCOMPARE(page->continueButton()->isInteractive(), enabled);
     }
 
+    void registerScreenNamesTheAddress()
+    {
+        auto* page = openRegisterPage(QStringLiteral("josé@exemplo.com.br"));
+        QVERIFY(page->addressLabel()->isVisible());
+        QCOMPARE(page->addressLabel()->text(), QStringLiteral("Nova conta para <b>josé@exemplo.com.br</b>"));
+        Localization::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(page->addressLabel()->text(), QStringLiteral("New account for <b>josé@exemplo.com.br</b>"));
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
+    void continueLooksDisabledUntilValid()
+    {
+        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        ElevatedCustom* button = page->continueButton();
+        // A point of the button's surface beside its label.
+        const auto surface = [button] { return button->grab().toImage().pixelColor(QPoint(14, button->height() / 2)); };
+        QVERIFY(!button->isEnabled());
+        const QColor disabled = surface();
+        typeInto(page->passwordField(), "Abcdefg1");
+        typeInto(page->confirmField(), "Abcdefg1");
+        QVERIFY(button->isEnabled());
+        QCOMPARE(surface(), QColor(Qt::white));
+        QVERIFY2(disabled != QColor(Qt::white), qPrintable(disabled.name(QColor::HexArgb)));
+    }
+
     void passwordFieldsStopAtTwentyCharacters()
     {
         auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
@@ -414,6 +534,41 @@ private slots:
         QCOMPARE(m_f.env->preferences->values.value(Localization::preferenceKey()).toString(), QStringLiteral("en_US"));
     }
 
+    void googleWaitCanBeLeft_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("cancel button") << "button";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("e-mail button") << "email";
+    }
+    void googleWaitCanBeLeft()
+    {
+        QFETCH(QString, way);
+        m_f.google->untilCancelled = true;
+        auto* page = openAuthPage();
+        auto* google = page->findChild<ElevatedCustom*>("googleButton");
+        auto* email = page->findChild<ElevatedCustom*>("emailButton");
+        google->click();
+        QTRY_VERIFY(m_f.google->pending);
+        QVERIFY(google->isLoading());
+        QVERIFY(page->browserWait()->isVisible());
+        QCOMPARE(page->browserWait()->textLabel()->text(), QStringLiteral("Continue no navegador para entrar"));
+        if (way == QLatin1String("button"))
+            page->browserWait()->cancelButton()->click();
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(google, Qt::Key_Escape);
+        else
+            email->click();
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
+        QCOMPARE(m_f.google->cancels, 1);
+        QVERIFY(!page->isLoading() && !google->isLoading());
+        QVERIFY(!page->browserWait()->isVisible());
+        QCOMPARE(m_f.app->navigator()->history(), QStringList{"/auth"});
+        // Both ways in work again.
+        email->click();
+        QCOMPARE(m_f.app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
+    }
+
     void googleButtonSpinsWhileSigningIn()
     {
         auto* page = openAuthPage();
@@ -438,13 +593,26 @@ private slots:
             for (const QSize size : {QSize(700, 900), QSize(1280, 800)}) {
                 m_f.app->resize(size);
                 const QString wide = size.width() > size.height() ? QStringLiteral("-wide") : QString();
-                openAuthPage();
+                auto* start = openAuthPage();
                 shoot(tag + QStringLiteral("auth") + wide);
+                m_f.google->untilCancelled = true;
+                start->findChild<ElevatedCustom*>("googleButton")->click();
+                QTRY_VERIFY(m_f.google->pending);
+                shoot(tag + QStringLiteral("auth-google-wait") + wide);
+                start->browserWait()->cancelButton()->click();
+                QTRY_VERIFY(!start->isLoading());
+                m_f.google->untilCancelled = false;
                 auto* page = openEmailPage();
                 shoot(tag + QStringLiteral("email") + wide);
                 typeInto(page->emailField(), "ana@example");
                 pressEnter(page->emailField());
                 shoot(tag + QStringLiteral("email-invalid") + wide);
+                m_methodsStatus = 503;
+                typeInto(page->emailField(), "ana@example.com");
+                pressEnter(page->emailField());
+                QTRY_VERIFY(!Snackbar::currentText(page).isEmpty());
+                shoot(tag + QStringLiteral("email-check-failed") + wide);
+                m_methodsStatus = 200;
                 m_methods = {"password"};
                 typeInto(page->emailField(), "ana@example.com");
                 pressEnter(page->emailField());
@@ -462,7 +630,13 @@ private slots:
                 pressEnter(page->emailField());
                 QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
                 shoot(tag + QStringLiteral("email-google-only") + wide);
-                ModalLayer::openOver(page).first()->close({});
+                m_f.google->untilCancelled = true;
+                ModalLayer::openOver(page).first()->findChild<QPushButton*>("enterWithGoogleButton")->click();
+                QTRY_VERIFY(m_f.google->pending);
+                shoot(tag + QStringLiteral("email-google-wait") + wide);
+                page->browserWait()->cancelButton()->click();
+                QTRY_VERIFY(!page->controller().isLoading.value());
+                m_f.google->untilCancelled = false;
                 auto* reg = openRegisterPage(QStringLiteral("ana@example.com"));
                 shoot(tag + QStringLiteral("register") + wide);
                 typeInto(reg->passwordField(), "Abcdefg");
@@ -486,8 +660,11 @@ private slots:
 private:
     ScriptedResponse answer(const RecordedRequest& request)
     {
-        if (request.method == "PUT" && request.path == QLatin1String("/users"))
-            return {m_methodsStatus, methodsEnvelope(m_methods)};
+        if (request.method == "PUT" && request.path == QLatin1String("/users")) {
+            ScriptedResponse response{m_methodsStatus, methodsEnvelope(m_methods)};
+            response.hangUp = m_methodsHangUp;
+            return response;
+        }
         if (request.method == "POST" && request.path == QLatin1String("/users"))
             return {201, "{\"auth_user\":{\"email\":\"gina@example.com\"}}"};
         if (request.path.contains(QLatin1String("accounts:sendOobCode")))
@@ -526,6 +703,7 @@ private:
     SignInFixture m_f;
     QStringList m_methods;
     int m_methodsStatus = 200;
+    bool m_methodsHangUp = false;
 };
 
 QTEST_MAIN(TestAuthScreens)

@@ -160,6 +160,11 @@ private slots:
         QVERIFY(!m_f.client->currentUser());
         QCOMPARE(m_f.google->disconnects, 1);
         QCOMPARE(m_f.app->navigator()->history(), QStringList{"/"});
+        // Why it failed stays in sight over the screen that follows.
+        QCOMPARE(
+            Snackbar::currentText(m_f.app.get()),
+            QStringLiteral("This operation is sensitive and requires a recent sign-in. (auth/requires-recent-login)"));
+        QVERIFY(m_f.app->findChild<QWidget*>("snackbar")->isVisible());
     }
 
 private:

@@ -1,6 +1,7 @@
-// The settings menu and the account settings screen: the lines shown for each
-// kind of account, the sheets' validation, the current password kept between
-// sheets, unlinking with a wrong password, deletion and signing out.
+// The home screen's settings button, the settings menu and the account settings
+// screen: the lines shown for each kind of account, the sheets' validation, the
+// current password kept between sheets, link failures, a confirmed password change,
+// unlinking with a wrong password, deletion and signing out.
 
 #include "coro_test.h"
 #include "sign_in_test_support.h"
@@ -19,6 +20,7 @@
 #include "widgets/overlay_toast.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/show_modal_dialog.h"
+#include "widgets/snackbar.h"
 #include "widgets/text_custom.h"
 
 #include <QLabel>
@@ -167,6 +169,17 @@ private slots:
         QCOMPARE(m_f.google->disconnects, 1);
     }
 
+    void homeSettingsButtonFollowsTheLanguage()
+    {
+        auto* button = m_f.app->navigator()->top()->findChild<QToolButton*>("settingsButton");
+        QCOMPARE(button->accessibleName(), QStringLiteral("Configurações"));
+        Localization::instance().setLocale(QStringLiteral("en_US"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("Settings"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Settings"));
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Configurações"));
+    }
+
     // --- account settings ---
 
     void linesPerAccountKind_data()
@@ -258,6 +271,18 @@ private slots:
         QTRY_VERIFY(!page->findChild<QWidget*>("linkingSpinner"));
         QTRY_VERIFY(lineButton(page, "googleLine") && lineButton(page, "googleLine")->isEnabled());
         QCOMPARE(m_f.google->signIns, 1);
+    }
+
+    void failedGoogleSignInIsToldPlainly()
+    {
+        m_f.google->error = PlatformError(QStringLiteral("sign_in_failed"),
+                                          QStringLiteral("Could not reach Google to finish the sign-in"),
+                                          QStringLiteral("Host oauth2.googleapis.com not found"));
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "googleLine")->click();
+        QTRY_COMPARE(Snackbar::currentText(page),
+                     QStringLiteral("Não foi possível vincular a conta. Tente novamente."));
+        QTRY_VERIFY(lineButton(page, "googleLine") && lineButton(page, "googleLine")->isEnabled());
     }
 
     void shortCurrentPasswordIsRefused()
@@ -408,6 +433,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lineButton(page, "passwordLine")->text(), QStringLiteral("Adicionar"),
                                   kEmulatorWaitMs);
         QVERIFY(!lineButton(page, "googleLine")->isEnabled());
+        runTask(m_f.emulator->deleteAccount());
+    }
+
+    void passwordChangeConfirmsItself()
+    {
+        if (!emulatorAvailable())
+            QSKIP("needs the sign-in emulator (scripts/test starts it)");
+        m_f.useEmulator();
+        const QString email = uniqueEmail(QStringLiteral("change"));
+        QVERIFY(runTask(m_f.emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
+        SettingsProfilePage* page = openProfile();
+        lineButton(page, "passwordLine")->click();
+        ModalLayer* sheet = openSheet(page);
+        typeInto(field(sheet, "currentPasswordField"), "Secret#123");
+        typeInto(field(sheet, "passwordField"), "Other#4567");
+        typeInto(field(sheet, "confirmPasswordField"), "Other#4567");
+        sheet->findChild<QPushButton*>("confirmButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ProgressOverlay::text(), QStringLiteral("Senha alterada com sucesso"),
+                                  kEmulatorWaitMs);
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Toast);
+        QVERIFY(runTask(m_f.emulator->signInWithEmailAndPassword(email, "Other#4567"))->value);
         runTask(m_f.emulator->deleteAccount());
     }
 

@@ -48,6 +48,7 @@ struct ScriptedResponse
     QByteArray contentType = "application/json";
     bool silent = false; // never answer (for time limits)
     bool held = false;   // answered later by releaseHeld() (for work still in flight)
+    bool hangUp = false; // close the connection without an answer (a transport failure)
 };
 
 class RecordingServer
@@ -72,6 +73,10 @@ public:
             if (response.held) {
                 m_held.push_back({QPointer<QTcpSocket>(responder.socket()),
                                   std::make_shared<QHttpServerResponder>(std::move(responder))});
+                return;
+            }
+            if (response.hangUp) {
+                responder.socket()->abort();
                 return;
             }
             responder.write(response.body, response.contentType.constData(),

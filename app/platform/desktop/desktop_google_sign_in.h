@@ -42,7 +42,7 @@ public:
     // Revokes the access token of the last sign-in; failures are ignored.
     QCoro::Task<> disconnect() override;
     // Ends a pending sign-in with an absent account.
-    void cancel();
+    void cancel() override;
 
 private:
     Options m_options;

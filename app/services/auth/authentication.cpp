@@ -11,6 +11,7 @@
 #include "services/auth/firebase_auth_exception.h"
 #include "services/auth_user_service.h"
 #include "services/user_process.h"
+#include "widgets/overlay_layer.h"
 #include "widgets/overlay_toast.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
@@ -156,15 +157,18 @@ QCoro::Task<bool> Authentication::resetPassword(QString email)
         auth().setLanguageCode(emailLanguage());
         co_await auth().sendPasswordResetEmail(email);
     } catch (...) {
+        qDebug() << "Password reset e-mail: not sent";
     }
     co_return true;
 }
 
-QCoro::Task<QStringList> Authentication::getUserEmailInfo(QString email)
+QCoro::Task<std::optional<QStringList>> Authentication::getUserEmailInfo(QString email)
 {
+    // No answer, or one without the list, says nothing about the address: only a list
+    // (empty for an unknown address) is an answer.
     const auto envelope = co_await UserProcess::put(email);
     if (!envelope || !envelope->providerSignIn)
-        co_return QStringList();
+        co_return std::nullopt;
     co_return *envelope->providerSignIn;
 }
 
@@ -173,8 +177,16 @@ QCoro::Task<std::optional<QList<FirebaseAuthClient::ProviderInfo>>> Authenticati
     co_return co_await auth().providerData();
 }
 
+void Authentication::cancelGoogleSignIn()
+{
+    // Also covers a press before the browser opened (the reachability check is still running).
+    m_googleCancelled = true;
+    facility<GoogleSignIn>().cancel();
+}
+
 QCoro::Task<std::optional<SignedInUser>> Authentication::signInWithGoogle(QPointer<Page> context)
 {
+    m_googleCancelled = false;
     const bool online = co_await facility<Connectivity>().isOnline();
     if (!online) {
         snackbar(context, QStringLiteral("Sem conexão com a internet"));
@@ -183,8 +195,10 @@ QCoro::Task<std::optional<SignedInUser>> Authentication::signInWithGoogle(QPoint
     try {
         QStringList scopes;
         scopes << QStringLiteral("email");
-        const auto account = co_await facility<GoogleSignIn>().signIn(scopes);
-        if (!account) {
+        std::optional<GoogleAccount> account;
+        if (!m_googleCancelled)
+            account = co_await facility<GoogleSignIn>().signIn(scopes);
+        if (!account || m_googleCancelled) {
             snackbar(context, QStringLiteral("Login cancelado pelo usuário."));
             co_return std::nullopt;
         }
@@ -201,7 +215,8 @@ QCoro::Task<std::optional<SignedInUser>> Authentication::signInWithGoogle(QPoint
         else
             snackbar(context, QStringLiteral("Erro de autenticação: ") + error.message());
     } catch (const PlatformError& error) {
-        if (error.code() == QLatin1String("sign_in_failed") && error.details().contains(QLatin1String("keychain error")))
+        if (error.code() == QLatin1String("sign_in_failed") &&
+            error.details().contains(QLatin1String("keychain error")))
             snackbar(context, QStringLiteral("Não foi possível acessar o Keychain do macOS.\n"
                                              "Você pode entrar usando seu email e senha como alternativa"));
         else
@@ -218,10 +233,12 @@ QCoro::Task<> Authentication::signOut(QPointer<Page> context)
         co_await facility<GoogleSignIn>().disconnect();
     } catch (...) {
         // Revoking the Google grant is a courtesy; signing out goes on.
+        qDebug() << "Sign-out: Google access not revoked";
     }
     try {
         co_await auth().signOut();
     } catch (...) {
+        qDebug() << "Sign-out: the sign-in client failed to forget the user";
     }
     replaceHistory(context, QStringLiteral("/"));
 }
@@ -250,7 +267,8 @@ QCoro::Task<std::optional<SignedInUser>> Authentication::linkInWithGoogle(QPoint
         else if (error.code() == QLatin1String("invalid-credential"))
             overlayToast(context, QStringLiteral("Error occurred while accessing credentials. Try again."));
     } catch (const std::exception& error) {
-        overlayToast(context, QStringLiteral("Error occurred using Google Sign-In. Try again. Erro: ") + errorText(error));
+        overlayToast(context,
+                     QStringLiteral("Error occurred using Google Sign-In. Try again. Erro: ") + errorText(error));
     }
     co_return std::nullopt;
 }
@@ -283,7 +301,8 @@ QCoro::Task<std::optional<SignedInUser>> Authentication::linkInWithApple(QPointe
         else if (error.code() == QLatin1String("invalid-credential"))
             customSnackBar(context, QStringLiteral("Error occurred while accessing credentials. Try again."));
     } catch (const std::exception& error) {
-        customSnackBar(context, QStringLiteral("Error occurred using Apple Sign-In. Try again. Erro: ") + errorText(error));
+        customSnackBar(context,
+                       QStringLiteral("Error occurred using Apple Sign-In. Try again. Erro: ") + errorText(error));
     }
     co_return std::nullopt;
 }
@@ -355,10 +374,15 @@ QCoro::Task<> Authentication::deleteAccount(QPointer<Page> context)
 {
     if (!hasCurrentUser())
         co_return;
+    // The sign-out below replaces the screen at once: the failure is shown on the window.
+    const QPointer<QWidget> window = Page::isShown(context) ? OverlayLayer::hostFor(context) : nullptr;
+    QString failure;
     try {
         co_await auth().deleteAccount();
     } catch (const std::exception& error) {
-        snackbar(context, errorText(error));
+        failure = errorText(error);
     }
     co_await signOut(context);
+    if (!failure.isEmpty() && window)
+        showSnackbar(window, failure);
 }

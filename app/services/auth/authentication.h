@@ -33,9 +33,12 @@ public:
     QCoro::Task<bool> createUserWithEmail(QPointer<Page> context, QString email, QString password);
     QCoro::Task<> createEmailLinkPassword(QPointer<Page> context, QString email);
     QCoro::Task<bool> resetPassword(QString email);
-    QCoro::Task<QStringList> getUserEmailInfo(QString email);
+    // The sign-in methods of the address; absent when the server gave no usable answer.
+    QCoro::Task<std::optional<QStringList>> getUserEmailInfo(QString email);
     QCoro::Task<std::optional<QList<FirebaseAuthClient::ProviderInfo>>> getUserEmailInfobyUid();
     QCoro::Task<std::optional<SignedInUser>> signInWithGoogle(QPointer<Page> context);
+    // Ends a Google sign-in in progress as if the user had closed the browser.
+    void cancelGoogleSignIn();
     QCoro::Task<> signOut(QPointer<Page> context);
     QCoro::Task<std::optional<SignedInUser>> linkInWithGoogle(QPointer<Page> context);
     QCoro::Task<std::optional<SignedInUser>> linkInWithApple(QPointer<Page> context);
@@ -56,4 +59,5 @@ public:
 
 private:
     QPointer<FirebaseAuthClient> m_client;
+    bool m_googleCancelled = false;
 };

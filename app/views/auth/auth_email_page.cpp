@@ -15,10 +15,12 @@
 #include "widgets/snackbar.h"
 #include "widgets/theme.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,6 +122,8 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
     passwordOptions.onFieldSubmitted = [this](const QString&) { signIn(); };
     m_password = new InputCustom(i18n(QStringLiteral("password")), {}, std::move(passwordOptions), m_passwordStep);
     m_password->setObjectName(QStringLiteral("passwordField"));
+    // Tab goes from the password on to the next action; the eye stays a mouse control.
+    m_password->obscureButton()->setFocusPolicy(Qt::NoFocus);
     step->addWidget(m_password);
     m_forget = new QPushButton(m_passwordStep);
     m_forget->setObjectName(QStringLiteral("forgetPasswordLink"));
@@ -135,6 +139,11 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
     connect(m_forget, &QPushButton::clicked, this, [this] { openReset(); });
     step->addWidget(m_forget, 0, Qt::AlignRight);
     column->addWidget(m_passwordStep);
+
+    m_browserWait = new AuthBrowserWait(content);
+    connect(m_browserWait, &AuthBrowserWait::cancelRequested, this,
+            [] { Authentication::instance().cancelGoogleSignIn(); });
+    column->addWidget(m_browserWait);
 
     m_continue = new ElevatedCustom(
         QString(), [this] { continuePressed(); }, {}, content);
@@ -164,6 +173,7 @@ void AuthEmailPage::retranslate()
     m_forget->setText(i18n(QStringLiteral("forgetPassword")));
     m_forget->setAccessibleName(m_forget->text());
     m_continue->setLabel(i18n(QStringLiteral("continue")));
+    m_browserWait->retranslate();
 }
 
 void AuthEmailPage::refresh()
@@ -221,6 +231,7 @@ QCoro::Task<> AuthEmailPage::openReset()
     try {
         co_await navigator()->push(QStringLiteral("/auth_reset"), arguments);
     } catch (...) {
+        qDebug() << "Reset screen: closed by a failure";
     }
     // Back from the reset screen, typing goes on where it left off.
     if (self && self->isShown() && self->m_controller.hasPassword.value())
@@ -237,15 +248,23 @@ QCoro::Task<> AuthEmailPage::checkEmail()
     QPointer<AuthEmailPage> self(this);
     const QString email = m_email->text();
     m_controller.isLoading.setValue(true);
-    QStringList methods;
+    std::optional<QStringList> answer;
     try {
-        methods = co_await Authentication::instance().getUserEmailInfo(email);
+        answer = co_await Authentication::instance().getUserEmailInfo(email);
+    } catch (const std::exception& error) {
+        qDebug() << "E-mail check:" << error.what();
     } catch (...) {
-        // An answer of the wrong shape counts as no answer: the address is treated as new.
-        methods.clear();
+        qDebug() << "E-mail check: unknown failure";
     }
     if (!(self && self->isShown()))
         co_return;
+    if (!answer) {
+        // Not knowing is not "no account": registering a known address would fail later.
+        m_controller.isLoading.setValue(false);
+        showSnackbar(this, i18n(QStringLiteral("emailCheckFailed")));
+        co_return;
+    }
+    const QStringList methods = *answer;
     if (methods.contains(QStringLiteral("password"))) {
         m_controller.isLoading.setValue(false);
         m_controller.hasPassword.setValue(true);
@@ -274,15 +293,24 @@ QCoro::Task<> AuthEmailPage::offerGoogleOrPassword(QString email)
         const auto* choice = std::any_cast<AccountChoice>(&answer);
         if (choice && *choice == AccountChoice::Google) {
             m_controller.isLoading.setValue(true);
+            m_browserWait->show();
             co_await Authentication::instance().signInWithGoogle(self.data());
+            if (self)
+                self->m_browserWait->hide();
         } else if (choice && *choice == AccountChoice::CreatePassword) {
             co_await Authentication::instance().createEmailLinkPassword(self.data(), email);
         }
+    } catch (const std::exception& error) {
+        qDebug() << "Existing account:" << error.what();
+        ProgressOverlay::dismiss();
     } catch (...) {
+        qDebug() << "Existing account: unknown failure";
         ProgressOverlay::dismiss();
     }
-    if (self)
+    if (self) {
+        self->m_browserWait->hide();
         self->m_controller.isLoading.setValue(false);
+    }
 }
 
 QCoro::Task<> AuthEmailPage::signIn()

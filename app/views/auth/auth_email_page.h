@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+class AuthBrowserWait;
 class AuthTopBar;
 class ElevatedCustom;
 class Form;
@@ -24,6 +25,8 @@ public:
     InputCustom* emailField() const { return m_email; }
     InputCustom* passwordField() const { return m_password; }
     ElevatedCustom* continueButton() const { return m_continue; }
+    // In sight while the Google sign-in of the existing-account dialog waits for the browser.
+    AuthBrowserWait* browserWait() const { return m_browserWait; }
     bool isPasswordStepShown() const;
 
     void retranslate() override;
@@ -48,5 +51,6 @@ private:
     QWidget* m_passwordStep;
     InputCustom* m_password;
     QPushButton* m_forget;
+    AuthBrowserWait* m_browserWait;
     ElevatedCustom* m_continue;
 };

@@ -10,9 +10,11 @@
 #include "widgets/input_custom.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/text_custom.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidget* parent)
@@ -25,6 +27,17 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
     m_form = screen.form;
     m_topBar = screen.topBar;
     m_subtitle = screen.subtitle;
+
+    m_address = new QLabel(content);
+    m_address->setObjectName(QStringLiteral("registerAddress"));
+    m_address->setTextFormat(Qt::RichText);
+    m_address->setWordWrap(true);
+    m_address->setFont(theme::publicSans(16, 500));
+    QPalette addressPalette = m_address->palette();
+    addressPalette.setColor(QPalette::WindowText, colors::blankColor);
+    m_address->setPalette(addressPalette);
+    column->addWidget(m_address);
+    column->addSpacing(16);
 
     const auto rule = [this](const QString&) -> std::optional<QString> {
         if (m_controller.isValid.value())
@@ -43,6 +56,8 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
         auto* field = new InputCustom(QString(), rule, std::move(options), content);
         field->setObjectName(name);
         field->lineEdit()->setMaxLength(AuthEmailRegisterController::maximumLength);
+        // Tab moves between the fields and the button; the eyes stay mouse controls.
+        field->obscureButton()->setFocusPolicy(Qt::NoFocus);
         m_form->addField(field);
         column->addWidget(field);
         return field;
@@ -89,6 +104,8 @@ void AuthEmailRegisterPage::retranslate()
     AuthScaffold::setSubtitleText(m_subtitle, i18n(QStringLiteral("createYourPasswordWithSecureAndStrong")));
     m_password->setLabel(i18n(QStringLiteral("password")));
     m_confirm->setLabel(i18n(QStringLiteral("confirmPassword")));
+    m_address->setText(
+        i18n(QStringLiteral("creatingAccountFor")).arg(QStringLiteral("<b>%1</b>").arg(address().toHtmlEscaped())));
 }
 
 void AuthEmailRegisterPage::fieldsChanged()

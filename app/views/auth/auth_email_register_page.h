@@ -25,6 +25,8 @@ public:
     InputCustom* confirmField() const { return m_confirm; }
     ElevatedCustom* continueButton() const { return m_continue; }
     QList<TextCustom*> checklist() const { return m_rules; }
+    // The line that names the address being registered.
+    QLabel* addressLabel() const { return m_address; }
 
     void retranslate() override;
     QCoro::Task<> createUser();
@@ -38,6 +40,7 @@ private:
     Form* m_form;
     AuthTopBar* m_topBar;
     QLabel* m_subtitle;
+    QLabel* m_address;
     InputCustom* m_password;
     InputCustom* m_confirm;
     QList<TextCustom*> m_rules;

@@ -11,6 +11,7 @@
 #include "widgets/elevated_custom.h"
 #include "widgets/theme.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -89,17 +90,16 @@ AuthPage::AuthPage(QWidget* parent) : Page(nullptr, parent)
         QString(), [this] { signInWithGoogle(); }, google, body);
     m_google->setObjectName(QStringLiteral("googleButton"));
     columnLayout->addWidget(m_google);
+    m_browserWait = new AuthBrowserWait(body);
+    connect(m_browserWait, &AuthBrowserWait::cancelRequested, this,
+            [] { Authentication::instance().cancelGoogleSignIn(); });
+    columnLayout->addWidget(m_browserWait);
     columnLayout->addSpacing(20);
 
     ElevatedCustomOptions email;
     email.icon = theme::materialIcon(kMailGlyph, colors::blackColor, 24);
     m_email = new ElevatedCustom(
-        QString(),
-        [this] {
-            if (!m_loading && navigator())
-                navigator()->open(QStringLiteral("/auth_email"));
-        },
-        email, body);
+        QString(), [this] { emailPressed(); }, email, body);
     m_email->setObjectName(QStringLiteral("emailButton"));
     columnLayout->addWidget(m_email);
     columnLayout->addStretch(1);
@@ -133,12 +133,23 @@ void AuthPage::retranslate()
     m_email->setLabel(QStringLiteral(" ") + i18n(QStringLiteral("startWithEmail")));
     m_terms->setText(termsHtml());
     m_topBar->setTrailing(m_language);
+    m_browserWait->retranslate();
 }
 
 void AuthPage::setLoading(bool loading)
 {
     m_loading = loading;
     m_google->setLoading(loading);
+    m_browserWait->setVisible(loading);
+}
+
+void AuthPage::emailPressed()
+{
+    // Choosing the e-mail while the browser is still open gives up the Google attempt.
+    if (m_loading)
+        Authentication::instance().cancelGoogleSignIn();
+    else if (navigator())
+        navigator()->open(QStringLiteral("/auth_email"));
 }
 
 void AuthPage::resizeEvent(QResizeEvent* event)
@@ -161,8 +172,11 @@ QCoro::Task<> AuthPage::signInWithGoogle()
     setLoading(true);
     try {
         co_await Authentication::instance().signInWithGoogle(self.data());
+    } catch (const std::exception& error) {
+        // The service reports its own failures; whatever escapes it is only logged.
+        qDebug() << "Google sign-in:" << error.what();
     } catch (...) {
-        // The service reports its own failures.
+        qDebug() << "Google sign-in: unknown failure";
     }
     if (self)
         self->setLoading(false);

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+class AuthBrowserWait;
 class AuthTopBar;
 class ElevatedCustom;
 class QLabel;
@@ -22,6 +23,8 @@ public:
 
     // The terms text with its two links (they open the privacy policy).
     QLabel* termsLabel() const { return m_terms; }
+    // In sight while the Google sign-in waits for the browser.
+    AuthBrowserWait* browserWait() const { return m_browserWait; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -30,6 +33,7 @@ private:
     QCoro::Task<> signInWithGoogle();
     QCoro::Task<> chooseLanguage();
     void setLoading(bool loading);
+    void emailPressed();
     void updateScrolling();
 
     bool m_loading = false;
@@ -38,6 +42,7 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_logo;
     ElevatedCustom* m_google;
+    AuthBrowserWait* m_browserWait;
     ElevatedCustom* m_email;
     QLabel* m_terms;
 };

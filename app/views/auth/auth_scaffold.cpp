@@ -13,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -259,4 +261,46 @@ void AuthTopBar::relayout()
         px -= 1;
     m_title->setFont(titleFont(px));
     m_title->setGeometry(reserve, 0, room, height());
+}
+
+AuthBrowserWait::AuthBrowserWait(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("browserWait"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 12, 4, 0);
+    row->setSpacing(12);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("browserWaitText"));
+    m_text->setWordWrap(true);
+    m_text->setFont(theme::font(15, 500));
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, colors::blankColor);
+    m_text->setPalette(palette);
+    row->addWidget(m_text, 1);
+
+    m_cancel = new QPushButton(this);
+    m_cancel->setObjectName(QStringLiteral("cancelBrowserButton"));
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setFont(theme::font(15, 600));
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent;"
+                                           " border: 2px solid white; border-radius: 15px; padding: 6px 18px; }"
+                                           "QPushButton:hover { background: rgba(255, 255, 255, 0.12); }"
+                                           "QPushButton:focus { background: rgba(255, 255, 255, 0.22); }"));
+    row->addWidget(m_cancel, 0, Qt::AlignVCenter);
+    connect(m_cancel, &QPushButton::clicked, this, &AuthBrowserWait::cancelRequested);
+
+    // Only while the wait is in sight: a hidden widget's shortcut does not fire.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &AuthBrowserWait::cancelRequested);
+
+    retranslate();
+    hide();
+}
+
+void AuthBrowserWait::retranslate()
+{
+    m_text->setText(i18n(QStringLiteral("continueInTheBrowserToSignIn")));
+    m_cancel->setText(i18n(QStringLiteral("cancel")));
+    m_cancel->setAccessibleName(m_cancel->text());
 }

@@ -10,6 +10,7 @@ class ObservableBool;
 class TextCustom;
 class Page;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -86,4 +87,24 @@ private:
     QLabel* m_title;
     QToolButton* m_back;
     QWidget* m_trailing = nullptr;
+};
+
+// Shown while a sign-in goes on in the system browser: says so, and offers the way
+// out (its button, or Esc anywhere on the screen) by emitting cancelRequested.
+class AuthBrowserWait : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AuthBrowserWait(QWidget* parent = nullptr);
+
+    void retranslate();
+    QLabel* textLabel() const { return m_text; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+signals:
+    void cancelRequested();
+
+private:
+    QLabel* m_text;
+    QPushButton* m_cancel;
 };

@@ -21,6 +21,7 @@
 #include "widgets/theme.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QLabel>
@@ -598,10 +599,13 @@ QCoro::Task<> SettingsProfilePage::openPasswordChange()
                                    i18n(QStringLiteral("changePassword")));
     addCurrentPasswordField(sheet);
     addNewPasswordFields(sheet);
-    co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [this](const SheetValues& values) {
-        return Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword,
-                                                         values.value(QStringLiteral("passwordField")));
-    });
+    const bool changed =
+        co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [this](const SheetValues& values) {
+            return Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword,
+                                                             values.value(QStringLiteral("passwordField")));
+        });
+    if (changed)
+        ProgressOverlay::toast(i18n(QStringLiteral("passwordChanged")));
 }
 
 QCoro::Task<> SettingsProfilePage::openAddEmailPassword()
@@ -652,10 +656,14 @@ QCoro::Task<> SettingsProfilePage::link(QString providerId)
         else
             co_await Authentication::instance().linkInWithApple(self.data());
     } catch (const std::exception& error) {
-        // The provider's own sign-in failed before any link was tried.
+        // The provider's own sign-in failed before any link was tried; its wording is for the log.
+        qDebug() << "Linking" << providerId << "failed:" << error.what();
         if (self && self->isShown())
-            showSnackbar(self, QString::fromUtf8(error.what()));
+            showSnackbar(self, i18n(QStringLiteral("linkAccountFailed")));
     } catch (...) {
+        qDebug() << "Linking" << providerId << "failed";
+        if (self && self->isShown())
+            showSnackbar(self, i18n(QStringLiteral("linkAccountFailed")));
     }
     if (self) {
         self->m_linking.clear();
@@ -672,6 +680,7 @@ QCoro::Task<> SettingsProfilePage::unlink(QString providerId)
     try {
         co_await Authentication::instance().unlinkWithGoogleOrApple(providerId);
     } catch (...) {
+        qDebug() << "Unlinking" << providerId << "failed";
     }
     if (self)
         self->refreshState();
@@ -695,6 +704,7 @@ QCoro::Task<> SettingsProfilePage::deleteAccount()
         ProgressOverlay::show(i18n(QStringLiteral("deletingAccount")));
         co_await Authentication::instance().deleteAccount(self.data());
     } catch (...) {
+        qDebug() << "Account deletion: unknown failure";
     }
     hideProgress();
 }
