@@ -16,7 +16,7 @@ struct ServerConfig
     QString databaseUrl;    // postgresql://user:password@host:port/name; empty = SQLite
     QString publicBaseUrl;  // how clients reach this server; no trailing slash
     QString catalogBaseUrl; // where the public catalogue lives; no trailing slash
-    QString projectId = QStringLiteral("demo-vorak-brovantil");
+    QString projectId = QStringLiteral("vorak-brovantil"); // the hosted project; the local run names its own
     QString emulatorHost;       // "host:port" of the sign-in emulator; empty = the hosted service
     QString certificatesSource; // file or URL of the token signing certificates
     QString serviceAccountFile; // Google service account key for the admin calls in production

@@ -14,30 +14,11 @@ connections="${CONNECTIONS:-4}"
 pdf_knives="${PDF_KNIVES:-2000}"
 command -v wrk >/dev/null || { echo "wrk is needed (apt-get install wrk)" >&2; exit 1; }
 
-data=$(mktemp -d)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
-base="http://127.0.0.1:$port"
-# Emulator mode only for its unsigned tokens; nothing here reaches an emulator.
-FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:9 "$build/bin/vorak-server" --port "$port" --data-dir "$data" >"$data/server.log" 2>&1 &
-server=$!
+# shellcheck source=server.sh
+. "$here/server.sh"
 pdf_loop=""
-cleanup() {
-    [ -n "$pdf_loop" ] && kill "$pdf_loop" 2>/dev/null || true
-    kill -TERM "$server" 2>/dev/null || true
-    wait "$server" 2>/dev/null || true
-    rm -rf "$data"
-}
-trap cleanup EXIT
-for _ in $(seq 1 100); do curl -s -o /dev/null "$base/public/catalog-config" && break; sleep 0.1; done
-
-b64url() { base64 -w0 | tr '+/' '-_' | tr -d '='; }
-token_for() {
-    local now claims
-    now=$(date +%s)
-    claims=$(printf '{"iss":"https://securetoken.google.com/demo-vorak-brovantil","aud":"demo-vorak-brovantil","sub":"%s","email":"%s@example.com","iat":%d,"auth_time":%d,"exp":%d,"firebase":{"sign_in_provider":"password","identities":{}}}' "$1" "$1" "$now" "$now" $((now + 3600 * 3)))
-    printf '%s.%s.' "$(printf '%s' '{"alg":"none","typ":"JWT"}' | b64url)" "$(printf '%s' "$claims" | b64url)"
-}
-user_id() { curl -s "$base/auth_user/$1" -H "Authorization: $2" | python3 -c 'import json,sys; print(json.load(sys.stdin)["auth_user"]["_id"]["$oid"])'; }
+bench_cleanup_extra='[ -n "$pdf_loop" ] && kill "$pdf_loop" 2>/dev/null || true'
+start_bench_server "$build"
 
 small_token=$(token_for bench-small)
 small_user=$(user_id bench-small "$small_token")

@@ -14,21 +14,11 @@ list_seconds="${LIST_SECONDS:-30}"
 mixed_seconds="${MIXED_SECONDS:-600}"
 command -v wrk >/dev/null || { echo "wrk is needed (apt-get install wrk)" >&2; exit 1; }
 
-data=$(mktemp -d)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
-base="http://127.0.0.1:$port"
-# Emulator mode only for its unsigned tokens; nothing here reaches an emulator.
-FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:9 "$build/bin/vorak-server" --port "$port" --data-dir "$data" >"$data/server.log" 2>&1 &
-server=$!
-cleanup() { kill -TERM "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$data"; }
-trap cleanup EXIT
-for _ in $(seq 1 100); do curl -s -o /dev/null "$base/public/catalog-config" && break; sleep 0.1; done
-
-b64url() { base64 -w0 | tr '+/' '-_' | tr -d '='; }
-now=$(date +%s)
-claims=$(printf '{"iss":"https://securetoken.google.com/demo-vorak-brovantil","aud":"demo-vorak-brovantil","sub":"bench-user","email":"bench@example.com","iat":%d,"auth_time":%d,"exp":%d,"firebase":{"sign_in_provider":"password","identities":{}}}' "$now" "$now" $((now + 3600 * 3)))
-token="$(printf '%s' '{"alg":"none","typ":"JWT"}' | b64url).$(printf '%s' "$claims" | b64url)."
-user=$(curl -s "$base/auth_user/bench-user" -H "Authorization: $token" | python3 -c 'import json,sys; print(json.load(sys.stdin)["auth_user"]["_id"]["$oid"])')
+# shellcheck source=server.sh
+. "$here/server.sh"
+start_bench_server "$build"
+token=$(token_for bench-user)
+user=$(user_id bench-user "$token")
 
 # 500 knives, each with one small photo.
 photo=""

@@ -31,6 +31,8 @@ ScriptedResponse stubAnswer(const RecordedRequest& request, int authUserStatus)
         return {
             200,
             R"({"users":[{"localId":"u1","email":"ana@example.com","providerUserInfo":[{"providerId":"password","email":"ana@example.com"}]}]})"};
+    if (request.path.contains(QLatin1String("securetoken.googleapis.com")))
+        return {400, R"({"error":{"code":400,"message":"INVALID_REFRESH_TOKEN"}})"};
     if (request.path.contains(QLatin1String("accounts:delete")))
         return {400, R"({"error":{"code":400,"message":"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"}})"};
     if (request.path.startsWith(QLatin1String("/auth_user/")))
@@ -72,6 +74,8 @@ private slots:
         QTest::newRow("online, nobody, after a screen: nothing") << false << true << false << 200 << "/auth_email" << 0;
         QTest::newRow("signed in, record fetched") << true << true << false << 200 << "/home" << 2;
         QTest::newRow("signed in, server unreachable") << true << true << false << 500 << "/home" << 1;
+        // The remembered session was revoked elsewhere: renewing its token ends it.
+        QTest::newRow("session ended since the last run") << true << true << true << 200 << "/auth" << 0;
     }
     void userCheckRoutes()
     {
@@ -83,6 +87,10 @@ private slots:
         QFETCH(int, arguments);
         if (signedIn)
             QVERIFY(runTask(m_f.client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
+        if (QByteArray(QTest::currentDataTag()).startsWith("session ended")) {
+            const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(2 * 3600);
+            m_f.client->setClock([later] { return later; });
+        }
         m_f.env->connectivity->online = online;
         m_authUserStatus = serverStatus;
         runTask(Authentication::instance().checkUser(m_f.app->navigator()->top(), fromSplash));

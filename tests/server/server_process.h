@@ -45,6 +45,9 @@ public:
         m_process->setProcessEnvironment(environment);
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"), dataDir};
+        // The server defaults to the hosted project; the tests' tokens name the local one.
+        if (!extraArguments.contains(QStringLiteral("--project-id")))
+            arguments << QStringLiteral("--project-id") << QStringLiteral("demo-vorak-brovantil");
         arguments << extraArguments;
         m_process->start(QStringLiteral(VORAK_SERVER_PATH), arguments);
         if (!m_process->waitForStarted(10000))

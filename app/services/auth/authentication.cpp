@@ -93,6 +93,11 @@ QCoro::Task<> Authentication::checkUser(QPointer<Page> context, bool fromSplash)
         const auto envelope = co_await AuthUserService::get();
         if (!Page::isShown(context))
             co_return;
+        // Renewing the remembered session's token found it ended (revoked, disabled, deleted).
+        if (!hasCurrentUser()) {
+            replaceHistory(context, QStringLiteral("/auth"));
+            co_return;
+        }
         auto arguments = std::make_shared<ScreenArguments>();
         if (envelope && envelope->authUser)
             arguments->authUser = *envelope->authUser;
