@@ -1,5 +1,6 @@
 #include "helpers/picker_image.h"
 
+#include "helpers/localization.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
 
@@ -139,8 +140,8 @@ bool hasPictureName(const QString& fileName)
 
 QCoro::Task<std::optional<QByteArray>> PickerImage::getImageMac()
 {
-    const QString title = QObject::tr("Choose a picture");
-    const QStringList filters{QObject::tr("Pictures (*.jpg *.png *.jpeg)")};
+    const QString title = i18n(QStringLiteral("choosePicture"));
+    const QStringList filters{i18n(QStringLiteral("pictureFiles")) + QStringLiteral(" (*.jpg *.png *.jpeg)")};
     const QStringList chosen = co_await facility<FilePicker>().pickFiles(title, filters, false);
     if (chosen.isEmpty())
         co_return std::nullopt;

@@ -1,5 +1,6 @@
 #include "platform/desktop/widget_plugins.h"
 
+#include "helpers/localization.h"
 #include "platform/clipboard.h"
 #include "platform/file_picker.h"
 #include "platform/file_selector.h"
@@ -73,8 +74,10 @@ public:
     explicit DialogFilePicker(QObject* host) : m_host(host) {}
     QCoro::Task<QStringList> pickImages(bool multiple) override
     {
-        return pickFiles(QObject::tr("Choose pictures"),
-                         {QObject::tr("Pictures (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)")}, multiple);
+        return pickFiles(i18n(QStringLiteral("choosePicture")),
+                         {i18n(QStringLiteral("pictureFiles")) +
+                          QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)")},
+                         multiple);
     }
     QCoro::Task<QStringList> pickFiles(QString title, QStringList filters, bool multiple) override
     {
