@@ -142,6 +142,44 @@ std::optional<QVariantMap> Api::ownRecordNamed(const QJsonObject& body, const QS
     return record;
 }
 
+std::optional<Api::Change> Api::readChange(const User& me, const ReadBody& read, bool create, const QString& table,
+                                           const QList<Records::Field>& fields, const QString& missing,
+                                           HttpReply& refusal)
+{
+    if (!read.object) {
+        refusal = read.refusal;
+        return std::nullopt;
+    }
+    Change change{*read.object, {}, {}};
+    if (!create) {
+        change.old = ownRecordNamed(change.body, table, me, missing, refusal);
+        if (!change.old)
+            return std::nullopt;
+    }
+    QString error;
+    if (!Records::read(change.body, fields, change.columns, error)) {
+        refusal = badRequest(error);
+        return std::nullopt;
+    }
+    return change;
+}
+
+QString Api::writeChange(const User& me, const QString& table, Change& change, const QString& now)
+{
+    change.columns[QStringLiteral("updated")] = now;
+    if (change.old) {
+        const QString id = change.old->value(QStringLiteral("id")).toString();
+        m_store.update(table, change.columns, QStringLiteral("id = ? AND user_id = ?"), {id, me.id});
+        return id;
+    }
+    const QString id = TextRules::newObjectId();
+    change.columns[QStringLiteral("id")] = id;
+    change.columns[QStringLiteral("user_id")] = me.id;
+    change.columns[QStringLiteral("created")] = now;
+    m_store.insert(table, change.columns);
+    return id;
+}
+
 HttpReply Api::deleteOwnRecord(const User& me, const HttpRequest& request, const QString& table, const QString& missing,
                                const QString& done, const std::function<void(const QVariantMap&)>& gone)
 {

@@ -3,6 +3,7 @@
 #include "answer_cache.h"
 #include "http_front.h"
 #include "identity.h"
+#include "records.h"
 #include "route_table.h"
 #include "server_config.h"
 
@@ -103,6 +104,18 @@ private:
     // The caller's record the body names by "id": a bad id is 400, another's is 404.
     std::optional<QVariantMap> ownRecordNamed(const QJsonObject& body, const QString& table, const User& me,
                                               const QString& missing, HttpReply& refusal);
+    // What a create or an update asks of the caller's record of `table`: the
+    // record it changes (none when creating) and the columns of its plain keys.
+    struct Change
+    {
+        QJsonObject body;
+        std::optional<QVariantMap> old;
+        QVariantMap columns;
+    };
+    std::optional<Change> readChange(const User& me, const ReadBody& read, bool create, const QString& table,
+                                     const QList<Records::Field>& fields, const QString& missing, HttpReply& refusal);
+    // Writes a change; a new record gets its id, owner and creation time. Answers the record's id.
+    QString writeChange(const User& me, const QString& table, Change& change, const QString& now);
     // Deletes the caller's record the body names; `gone` cleans up after it.
     HttpReply deleteOwnRecord(const User& me, const HttpRequest& request, const QString& table, const QString& missing,
                               const QString& done, const std::function<void(const QVariantMap&)>& gone);

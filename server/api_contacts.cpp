@@ -75,26 +75,21 @@ HttpReply Api::storeContact(const User& me, Book book, const ReadBody& read, boo
 {
     const QString table = tableOf(book);
     const QString single = book == Book::Clients ? QStringLiteral("client") : QStringLiteral("supplier");
-    const std::optional<QJsonObject>& body = read.object;
-    if (!body)
-        return read.refusal;
     HttpReply refusal;
-    std::optional<QVariantMap> old;
-    if (!create) {
-        old = ownRecordNamed(*body, table, me, QStringLiteral("Record not found"), refusal);
-        if (!old)
-            return refusal;
-    }
-    QVariantMap columns;
+    auto change =
+        readChange(me, read, create, table, Records::contactFields(), QStringLiteral("Record not found"), refusal);
+    if (!change)
+        return refusal;
+    const QJsonObject& body = change->body;
+    const std::optional<QVariantMap>& old = change->old;
+    QVariantMap& columns = change->columns;
     QString error;
-    if (!Records::read(*body, Records::contactFields(), columns, error))
-        return badRequest(error);
 
     PendingPictures pending{m_pictures, {}};
     const QString oldPhoto = old ? text(old->value(QStringLiteral("photo"))) : QString();
     QString photo = oldPhoto;
-    if (body->contains(QStringLiteral("photo")) || create) {
-        const QJsonValue value = body->value(QStringLiteral("photo"));
+    if (body.contains(QStringLiteral("photo")) || create) {
+        const QJsonValue value = body.value(QStringLiteral("photo"));
         if (value.isNull() || value.isUndefined() || (value.isString() && value.toString().isEmpty())) {
             photo.clear();
         } else if (!value.isString()) {
@@ -112,19 +107,7 @@ HttpReply Api::storeContact(const User& me, Book book, const ReadBody& read, boo
         columns[QStringLiteral("photo")] = photo.isEmpty() ? Records::nullOf(Kind::Text) : QVariant(photo);
     }
 
-    const QString now = TextRules::nowIso();
-    columns[QStringLiteral("updated")] = now;
-    QString id;
-    if (create) {
-        id = TextRules::newObjectId();
-        columns[QStringLiteral("id")] = id;
-        columns[QStringLiteral("user_id")] = me.id;
-        columns[QStringLiteral("created")] = now;
-        m_store.insert(table, columns);
-    } else {
-        id = old->value(QStringLiteral("id")).toString();
-        m_store.update(table, columns, QStringLiteral("id = ? AND user_id = ?"), {id, me.id});
-    }
+    const QString id = writeChange(me, table, *change, TextRules::nowIso());
     pending.kept = true;
     if (!oldPhoto.isEmpty() && oldPhoto != photo)
         m_pictures.remove(oldPhoto);

@@ -14,6 +14,29 @@ namespace {
 const QString kKnives = QStringLiteral("knives");
 const QString kPhotos = QStringLiteral("photos");
 
+// A reference member of a body: left out it stays, null clears it, otherwise
+// `known` must accept the identifier it names (or fill the refusal).
+bool readReference(const QJsonObject& body, const char* key, const char* column, bool create, QVariantMap& columns,
+                   HttpReply& refusal, const std::function<bool(const QString&)>& known)
+{
+    const QString name = QLatin1String(key);
+    if (!body.contains(name) && !create)
+        return true;
+    const QJsonValue value = body.value(name);
+    if (value.isNull() || value.isUndefined()) {
+        columns[QLatin1String(column)] = Records::nullOf(Kind::Text);
+        return true;
+    }
+    if (!value.isString()) {
+        refusal = badRequest(QStringLiteral("\"%1\" must be an identifier").arg(name));
+        return false;
+    }
+    if (!known(value.toString()))
+        return false;
+    columns[QLatin1String(column)] = value.toString();
+    return true;
+}
+
 } // namespace
 
 void Api::addKnifeRoutes()
@@ -92,57 +115,38 @@ HttpReply Api::getKnives(const User& me)
 
 HttpReply Api::storeKnife(const User& me, const ReadBody& read, bool create)
 {
-    const std::optional<QJsonObject>& body = read.object;
-    if (!body)
-        return read.refusal;
     HttpReply refusal;
-
-    std::optional<QVariantMap> old;
-    if (!create) {
-        old = ownRecordNamed(*body, kKnives, me, QStringLiteral("Knife not found"), refusal);
-        if (!old)
-            return refusal;
-    }
-
-    QVariantMap columns;
+    auto change =
+        readChange(me, read, create, kKnives, Records::knifeFields(), QStringLiteral("Knife not found"), refusal);
+    if (!change)
+        return refusal;
+    const QJsonObject& body = change->body;
+    const std::optional<QVariantMap>& old = change->old;
+    QVariantMap& columns = change->columns;
     QString error;
-    if (!Records::read(*body, Records::knifeFields(), columns, error))
-        return badRequest(error);
 
     // References must name the caller's own supplier and a known classification.
-    if (body->contains(QStringLiteral("supplier")) || create) {
-        const QJsonValue supplier = body->value(QStringLiteral("supplier"));
-        if (supplier.isNull() || supplier.isUndefined()) {
-            columns[QStringLiteral("supplier_id")] = Records::nullOf(Kind::Text);
-        } else if (!supplier.isString()) {
-            return badRequest(QStringLiteral("\"supplier\" must be an identifier"));
-        } else {
-            if (!ownRecord(QStringLiteral("suppliers"), me, supplier.toString()))
-                return notFound(QStringLiteral("Supplier not found"));
-            columns[QStringLiteral("supplier_id")] = supplier.toString();
-        }
-    }
-    if (body->contains(QStringLiteral("classification")) || create) {
-        const QJsonValue classification = body->value(QStringLiteral("classification"));
-        if (classification.isNull() || classification.isUndefined()) {
-            columns[QStringLiteral("classification_id")] = Records::nullOf(Kind::Text);
-        } else if (!classification.isString()) {
-            return badRequest(QStringLiteral("\"classification\" must be an identifier"));
-        } else {
-            const auto row = m_store.selectOne(QStringLiteral("SELECT id FROM classifications WHERE id = ?"),
-                                               {classification.toString()});
-            if (!row)
-                return badRequest(QStringLiteral("Unknown classification"));
-            columns[QStringLiteral("classification_id")] = classification.toString();
-        }
-    }
+    if (!readReference(body, "supplier", "supplier_id", create, columns, refusal,
+                       [&](const QString& id) {
+                           if (ownRecord(QStringLiteral("suppliers"), me, id))
+                               return true;
+                           refusal = notFound(QStringLiteral("Supplier not found"));
+                           return false;
+                       }) ||
+        !readReference(body, "classification", "classification_id", create, columns, refusal, [&](const QString& id) {
+            if (m_store.selectOne(QStringLiteral("SELECT id FROM classifications WHERE id = ?"), {id}))
+                return true;
+            refusal = badRequest(QStringLiteral("Unknown classification"));
+            return false;
+        }))
+        return refusal;
 
     // Photos: new pictures as Base64 JPEG, or the URL of one this knife already has.
     const QStringList oldPhotos = old ? nameList(old->value(QStringLiteral("photos"))) : QStringList();
     PendingPictures pending{m_pictures, {}};
     QStringList photos = oldPhotos;
-    if (body->contains(QStringLiteral("photos")) || create) {
-        const QJsonValue value = body->value(QStringLiteral("photos"));
+    if (body.contains(QStringLiteral("photos")) || create) {
+        const QJsonValue value = body.value(QStringLiteral("photos"));
         photos.clear();
         if (!value.isNull() && !value.isUndefined()) {
             if (!value.isArray())
@@ -197,24 +201,14 @@ HttpReply Api::storeKnife(const User& me, const ReadBody& read, bool create)
         columns[QStringLiteral("published_at")] = now;
     else if (!isPublic)
         columns[QStringLiteral("published_at")] = Records::nullOf(Kind::Text);
-    columns[QStringLiteral("updated")] = now;
     for (const char* flag : {"is_public", "show_price", "highlighted"}) {
         if (create && !columns.contains(QLatin1String(flag)))
             columns[QLatin1String(flag)] = 0;
     }
 
-    QString id;
-    if (create) {
-        id = TextRules::newObjectId();
-        columns[QStringLiteral("id")] = id;
-        columns[QStringLiteral("user_id")] = me.id;
-        columns[QStringLiteral("created")] = now;
+    if (create)
         columns[QStringLiteral("views_count")] = 0;
-        m_store.insert(kKnives, columns);
-    } else {
-        id = old->value(QStringLiteral("id")).toString();
-        m_store.update(kKnives, columns, QStringLiteral("id = ? AND user_id = ?"), {id, me.id});
-    }
+    const QString id = writeChange(me, kKnives, *change, now);
     pending.kept = true;
     for (const QString& name : oldPhotos) {
         if (!photos.contains(name))
