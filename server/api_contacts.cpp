@@ -80,9 +80,7 @@ HttpReply Api::storeContact(const User& me, Book book, const ReadBody& read, boo
         readChange(me, read, create, table, Records::contactFields(), QStringLiteral("Record not found"), refusal);
     if (!change)
         return refusal;
-    const QJsonObject& body = change->body;
-    const std::optional<QVariantMap>& old = change->old;
-    QVariantMap& columns = change->columns;
+    auto& [body, old, columns] = *change;
     QString error;
 
     PendingPictures pending{m_pictures, {}};

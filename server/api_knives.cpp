@@ -120,9 +120,7 @@ HttpReply Api::storeKnife(const User& me, const ReadBody& read, bool create)
         readChange(me, read, create, kKnives, Records::knifeFields(), QStringLiteral("Knife not found"), refusal);
     if (!change)
         return refusal;
-    const QJsonObject& body = change->body;
-    const std::optional<QVariantMap>& old = change->old;
-    QVariantMap& columns = change->columns;
+    auto& [body, old, columns] = *change;
     QString error;
 
     // References must name the caller's own supplier and a known classification.
