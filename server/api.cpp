@@ -31,7 +31,8 @@ Api::Api(ServerConfig config, Store& store, PictureStore& pictures, TokenVerifie
     const QUrl catalogue(m_config.catalogBaseUrl);
     for (const QString& part : catalogue.path().split(QLatin1Char('/'), Qt::SkipEmptyParts))
         m_cataloguePrefix << part;
-    // Tried in this order; a path the first rows know is public.
+    // Each resource adds its rows; they are tried in this order, so the
+    // public paths are decided before anything asks for an identity.
     addPublicRoutes();
     addUserRoutes();
     addKnifeRoutes();

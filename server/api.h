@@ -24,7 +24,8 @@ class SignInAdmin;
 class Store;
 
 // Every request of the backend contract, the public pictures and the public
-// catalogue. A signed-in user reaches only their own records.
+// catalogue. A signed-in user reaches only their own records. Each resource
+// (api_users.cpp, api_knives.cpp, ...) adds its rows to one route table.
 class Api : public QObject
 {
     Q_OBJECT
