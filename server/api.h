@@ -3,6 +3,8 @@
 #include "answer_cache.h"
 #include "http_front.h"
 #include "identity.h"
+#include "records.h"
+#include "route_table.h"
 #include "server_config.h"
 
 #include <QCoroTask>
@@ -14,6 +16,7 @@
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 class PictureStore;
@@ -21,7 +24,8 @@ class SignInAdmin;
 class Store;
 
 // Every request of the backend contract, the public pictures and the public
-// catalogue. A signed-in user reaches only their own records.
+// catalogue. A signed-in user reaches only their own records. Each resource
+// (api_users.cpp, api_knives.cpp, ...) adds its rows to one route table.
 class Api : public QObject
 {
     Q_OBJECT
@@ -33,6 +37,8 @@ public:
 
     // Removes stored pictures that no record names (after an interrupted write).
     int sweepPictures();
+
+    enum class Book { Clients, Suppliers };
 
 private:
     struct User
@@ -46,7 +52,6 @@ private:
         QString created;
         QString updated;
     };
-    enum class Book { Clients, Suppliers };
 
     // A request body read on a worker, with the pictures it carries already
     // decoded and checked (by member name, "photos/<index>" for a list).
@@ -66,33 +71,78 @@ private:
     static std::optional<QByteArray> pictureOf(const ReadBody& read, const QString& key, const QString& text,
                                                QString& error);
 
+    // What a route's handler gets: the request, the path's arguments and,
+    // behind sign-in, the caller.
+    struct Call
+    {
+        HttpRequest request;
+        QStringList args;
+        User me;
+    };
+    struct Endpoint
+    {
+        std::function<QCoro::Task<HttpReply>(Call)> run;
+        int perHour = 0; // requests per address and hour, when limited
+
+        // A handler that answers without waiting.
+        static Endpoint answer(std::function<HttpReply(const Call&)> handler);
+    };
+    void addPublicRoutes();
+    void addUserRoutes();
+    void addKnifeRoutes();
+    void addContactRoutes();
+    void addStoreRoutes();
+    void addPdfRoutes();
+
     QCoro::Task<HttpReply> route(HttpRequest request);
     QCoro::Task<std::optional<User>> caller(const HttpRequest& request);
     User ensureUser(const Identity& identity);
+    // Reads the body on a worker, then stores what it says at once.
+    QCoro::Task<HttpReply> readThenStore(QByteArray body, QStringList pictureMembers,
+                                         std::function<HttpReply(const ReadBody&)> store);
+    // The caller's record of `table` by id, if it is theirs.
+    std::optional<QVariantMap> ownRecord(const QString& table, const User& me, const QString& id);
+    // The caller's record the body names by "id": a bad id is 400, another's is 404.
+    std::optional<QVariantMap> ownRecordNamed(const QJsonObject& body, const QString& table, const User& me,
+                                              const QString& missing, HttpReply& refusal);
+    // What a create or an update asks of the caller's record of `table`: the
+    // record it changes (none when creating) and the columns of its plain keys.
+    struct Change
+    {
+        QJsonObject body;
+        std::optional<QVariantMap> old;
+        QVariantMap columns;
+    };
+    std::optional<Change> readChange(const User& me, const ReadBody& read, bool create, const QString& table,
+                                     const QList<Records::Field>& fields, const QString& missing, HttpReply& refusal);
+    // Writes a change; a new record gets its id, owner and creation time. Answers the record's id.
+    QString writeChange(const User& me, const QString& table, Change& change, const QString& now);
+    // Deletes the caller's record the body names; `gone` cleans up after it.
+    HttpReply deleteOwnRecord(const User& me, const HttpRequest& request, const QString& table, const QString& missing,
+                              const QString& done, const std::function<void(const QVariantMap&)>& gone);
 
     // Users
-    HttpReply getAuthUser(const User& me, const QString& uid);
+    HttpReply getAuthUser(const User& me);
     QCoro::Task<HttpReply> postUsers(HttpRequest request);
     QCoro::Task<HttpReply> putUsers(HttpRequest request);
+    // The e-mail address a pre-sign-in request names, or the answer refusing it.
+    std::optional<QString> accountEmail(const HttpRequest& request, HttpReply& refusal);
     // Requests without identity are few per address and hour.
     bool withinLimit(const QString& kind, const QString& peer, int perHour);
     // Knives
-    HttpReply getKnives(const User& me, const QString& userId);
-    QCoro::Task<HttpReply> writeKnife(User me, QString userId, HttpRequest request, bool create);
+    HttpReply getKnives(const User& me);
     HttpReply storeKnife(const User& me, const ReadBody& read, bool create);
-    HttpReply deleteKnife(const User& me, const QString& userId, const HttpRequest& request);
     HttpReply publishKnife(const User& me, const QString& knifeId, const HttpRequest& request, bool publish);
+    HttpReply knifeAnswer(const User& me, const QString& knifeId, int status, const QString& message);
     HttpReply getClassifications();
     // Clients and suppliers
-    HttpReply getContacts(const User& me, Book book, const QString& userId);
-    QCoro::Task<HttpReply> writeContact(User me, Book book, QString userId, HttpRequest request, bool create);
+    HttpReply getContacts(const User& me, Book book);
     HttpReply storeContact(const User& me, Book book, const ReadBody& read, bool create);
-    HttpReply deleteContact(const User& me, Book book, const QString& userId, const HttpRequest& request);
     // Store profile
     HttpReply getStoreProfile(const User& me);
     HttpReply writeStoreProfile(const User& me, const HttpRequest& request, bool create);
-    QCoro::Task<HttpReply> putStoreImage(User me, QString which, HttpRequest request);
     HttpReply storeImage(const User& me, const QString& which, const ReadBody& read);
+    HttpReply storeAnswer(const User& me, int status, const QString& message);
     HttpReply checkSlug(const User& me, const QString& slug);
     // Documents and public pages
     QCoro::Task<HttpReply> generatePdf(HttpRequest request);
@@ -110,7 +160,6 @@ private:
     QString pictureUrl(const QString& name) const;
     QJsonValue pictureValue(const QVariant& name) const;
 
-    std::optional<QVariantMap> ownKnife(const User& me, const QString& id);
     std::optional<QVariantMap> storeOf(const QString& userId);
     void forgetKnifeList(const QString& userId) { m_knifeLists.remove(userId); }
     // The address a request is counted under for the per-address limits.
@@ -121,6 +170,7 @@ private:
     PictureStore& m_pictures;
     TokenVerifier& m_verifier;
     SignInAdmin& m_admin;
+    RouteTable<Endpoint> m_routes;
     QHash<QString, User> m_users;                   // by uid
     AnswerCache m_knifeLists;                       // answered lists by user id, until a change
     QThreadPool m_workers;                          // picture decoding and PDF rendering, off the event loop

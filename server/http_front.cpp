@@ -93,6 +93,17 @@ HttpReply HttpReply::message(int status, const QString& text)
     return json(status, QJsonObject{{QStringLiteral("message"), text}});
 }
 
+HttpReply HttpReply::content(int status, QByteArray contentType, QByteArray body,
+                             QList<QPair<QByteArray, QByteArray>> headers)
+{
+    HttpReply reply;
+    reply.status = status;
+    reply.contentType = std::move(contentType);
+    reply.body = std::move(body);
+    reply.headers = std::move(headers);
+    return reply;
+}
+
 GuardedTcpServer::GuardedTcpServer(qint64 maxBodyBytes, QObject* httpLayer, QObject* parent)
     : QTcpServer(parent), m_maxBodyBytes(maxBodyBytes), m_httpLayer(httpLayer)
 {

@@ -35,6 +35,8 @@ struct HttpReply
 
     static HttpReply json(int status, const QJsonObject& object);
     static HttpReply message(int status, const QString& text);
+    static HttpReply content(int status, QByteArray contentType, QByteArray body,
+                             QList<QPair<QByteArray, QByteArray>> headers = {});
 };
 
 // A TCP listener that refuses oversized requests before the HTTP layer
