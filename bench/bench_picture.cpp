@@ -97,6 +97,23 @@ void cameraPhotoToText(benchmark::State& state)
     state.SetLabel(path.toStdString());
 }
 
+// A knife's four photos as the editor saves them. The encoding runs on the
+// worker pool, so this thread's CPU time says little: read the real time.
+void fourCameraPhotosToTexts(benchmark::State& state)
+{
+    const QByteArray photo = readAll(cameraPhotoPath());
+    const QList<QByteArray> photos(4, photo);
+    for (auto _ : state) {
+        auto task = PickerImage::resizeImagesListBase64(photos);
+        QStringList texts = QCoro::waitFor(task);
+        if (texts.size() != 4) {
+            state.SkipWithError("a photo was not encoded");
+            break;
+        }
+        benchmark::DoNotOptimize(texts);
+    }
+}
+
 // The same work with a full-size decode, for comparison with the reduced-scale decode.
 void cameraPhotoFullDecode(benchmark::State& state)
 {
@@ -120,7 +137,13 @@ void cameraPhotoFullDecode(benchmark::State& state)
 } // namespace
 
 // Widths and qualities the screens use: photos, store banner, store logo.
-BENCHMARK(cameraPhotoToText)->Args({900, 70})->Args({1200, 55})->Args({512, 60})->Unit(benchmark::kMillisecond);
+BENCHMARK(cameraPhotoToText)
+    ->Args({900, 70})
+    ->Args({1200, 55})
+    ->Args({512, 60})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(fourCameraPhotosToTexts)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(cameraPhotoFullDecode)->Args({900, 70})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

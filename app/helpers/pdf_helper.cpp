@@ -21,6 +21,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <execinfo.h>
 
@@ -114,8 +117,9 @@ QImage coverCell(const QImage& picture)
 class SheetLayout
 {
 public:
-    SheetLayout(QPainter& painter, const Knife& knife, const QList<QImage>& pictures, bool withoutPurchasePrice)
-        : m_painter(painter), m_knife(knife), m_pictures(pictures), m_rows(PdfHelper::rows(knife, withoutPurchasePrice))
+    SheetLayout(QPainter& painter, const QString& title, const QList<PdfHelper::Row>& rows,
+                const QList<QImage>& pictures)
+        : m_painter(painter), m_title(title), m_pictures(pictures), m_rows(rows)
     {
     }
 
@@ -134,8 +138,7 @@ private:
     qreal title(QPointF at, qreal width)
     {
         const qreal inner = std::max<qreal>(1, width - 2 * kTitlePadding);
-        Block block = layoutText(m_painter, m_knife.model.value_or(QString()), sheetFont(PdfHelper::titleSize), inner,
-                                 3, Qt::AlignHCenter);
+        Block block = layoutText(m_painter, m_title, sheetFont(PdfHelper::titleSize), inner, 3, Qt::AlignHCenter);
         if (m_draw) {
             m_painter.setPen(kTitleColor);
             block.layout->draw(&m_painter, at + QPointF(kTitlePadding, kTitlePadding));
@@ -190,9 +193,9 @@ private:
     }
 
     QPainter& m_painter;
-    const Knife& m_knife;
+    const QString& m_title;
     const QList<QImage>& m_pictures;
-    QList<PdfHelper::Row> m_rows;
+    const QList<PdfHelper::Row>& m_rows;
     bool m_draw = false;
 };
 
@@ -226,7 +229,26 @@ void reportFailure(const QString& what)
     qDebug().noquote() << stackTrace();
 }
 
-QByteArray renderSheet(const Knife& knife, const QList<QImage>& pictures, bool withoutPurchasePrice)
+void drawSheet(QPainter& painter, const QRectF& area, const QString& title, const QList<PdfHelper::Row>& rows,
+               const QList<QImage>& pictures)
+{
+    SheetLayout sheet(painter, title, rows, pictures);
+    const qreal needed = sheet.run(area, false);
+    if (needed <= area.height()) {
+        sheet.run(area, true);
+        return;
+    }
+    // Long notes or a long title: the sheet stays one page, drawn smaller as a whole.
+    const qreal scale = area.height() / needed;
+    painter.save();
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    sheet.run(QRectF(0, 0, area.width() / scale, area.height() / scale), true);
+    painter.restore();
+}
+
+// Runs on a worker: touches only its own writer, painter and the values it was given.
+QByteArray renderSheet(const QString& title, const QList<PdfHelper::Row>& rows, const QList<QImage>& pictures)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -237,13 +259,13 @@ QByteArray renderSheet(const Knife& knife, const QList<QImage>& pictures, bool w
         const qreal m = PdfHelper::pageMargin;
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(m, m, m, m), QPageLayout::Point));
-        writer.setTitle(knife.model.value_or(QString()));
+        writer.setTitle(title);
         writer.setCreator(QStringLiteral("Vorak Brovantil"));
         QPainter painter;
         if (!painter.begin(&writer))
             throw std::runtime_error("the PDF writer could not start a page");
         const QRectF area(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
-        PdfHelper::buildPdfPage(painter, area, knife, pictures, withoutPurchasePrice);
+        drawSheet(painter, area, title, rows, pictures);
         if (!painter.end())
             throw std::runtime_error("the PDF writer could not finish the page");
     }
@@ -311,19 +333,7 @@ QList<PdfHelper::Row> PdfHelper::rows(const Knife& knife, bool withoutPurchasePr
 void PdfHelper::buildPdfPage(QPainter& painter, const QRectF& area, const Knife& knife, const QList<QImage>& pictures,
                              bool withoutPurchasePrice)
 {
-    SheetLayout sheet(painter, knife, pictures, withoutPurchasePrice);
-    const qreal needed = sheet.run(area, false);
-    if (needed <= area.height()) {
-        sheet.run(area, true);
-        return;
-    }
-    // Long notes or a long title: the sheet stays one page, drawn smaller as a whole.
-    const qreal scale = area.height() / needed;
-    painter.save();
-    painter.translate(area.topLeft());
-    painter.scale(scale, scale);
-    sheet.run(QRectF(0, 0, area.width() / scale, area.height() / scale), true);
-    painter.restore();
+    drawSheet(painter, area, knife.model.value_or(QString()), rows(knife, withoutPurchasePrice), pictures);
 }
 
 QCoro::Task<std::optional<QString>> PdfHelper::generatePdf(std::shared_ptr<Knife> knife, bool withoutPurchasePrice)
@@ -332,21 +342,37 @@ QCoro::Task<std::optional<QString>> PdfHelper::generatePdf(std::shared_ptr<Knife
         co_return std::nullopt;
     try {
         const QList<QByteArray> downloaded = co_await getImagesFromList(knife->photos.value_or(QStringList()));
-        QList<QImage> pictures;
-        for (const QByteArray& bytes : downloaded) {
-            QImage picture;
-            if (!picture.loadFromData(bytes))
-                throw std::runtime_error("Exception: the PDF writer cannot read a picture of " +
-                                         std::to_string(bytes.size()) + " bytes");
-            pictures << picture;
-        }
+        // The texts go through this thread's translations and locale; the worker gets them ready-made.
+        const QString title = knife->model.value_or(QString());
+        const QList<Row> lines = rows(*knife, withoutPurchasePrice);
         const QString documents = facility<Paths>().documentsPath();
-        if (documents.isEmpty())
-            throw std::runtime_error("MissingPlatformDirectoryException: no documents folder");
-        const QByteArray bytes = renderSheet(*knife, pictures, withoutPurchasePrice);
         const QString path = outputPath();
-        writeReplacing(path, bytes);
-        co_return path;
+        // Decoding, drawing and writing take a while with photos: on a worker, so the window keeps painting.
+        const QFuture<std::optional<std::string>> writing =
+            QtConcurrent::run([downloaded, title, lines, documents, path]() -> std::optional<std::string> {
+                try {
+                    QList<QImage> pictures;
+                    for (const QByteArray& bytes : downloaded) {
+                        QImage picture;
+                        if (!picture.loadFromData(bytes))
+                            throw std::runtime_error("Exception: the PDF writer cannot read a picture of " +
+                                                     std::to_string(bytes.size()) + " bytes");
+                        pictures << picture;
+                    }
+                    if (documents.isEmpty())
+                        throw std::runtime_error("MissingPlatformDirectoryException: no documents folder");
+                    writeReplacing(path, renderSheet(title, lines, pictures));
+                    return std::nullopt;
+                } catch (const std::exception& e) {
+                    return std::string(e.what());
+                } catch (...) {
+                    return std::string("unknown error");
+                }
+            });
+        const std::optional<std::string> failure = co_await writing;
+        if (!failure)
+            co_return path;
+        reportFailure(QString::fromStdString(*failure));
     } catch (const std::exception& e) {
         reportFailure(QString::fromUtf8(e.what()));
     } catch (...) {

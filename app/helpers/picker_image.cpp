@@ -12,6 +12,9 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <algorithm>
 #include <stdexcept>
@@ -136,6 +139,38 @@ bool hasPictureName(const QString& fileName)
     return false;
 }
 
+// What a worker hands back: its value, or the message of what it threw, so
+// the caller rethrows it unchanged on its own thread.
+template <class T> struct Outcome
+{
+    T value{};
+    std::optional<std::string> error;
+
+    T take() &&
+    {
+        if (error)
+            throw std::runtime_error(*error);
+        return std::move(value);
+    }
+};
+
+// Runs `work` on the shared pool. Decoding, scaling and encoding only touch
+// QImage and the bytes they were given, so they need nothing of this thread.
+template <class Work> auto onWorker(Work work) -> QFuture<Outcome<decltype(work())>>
+{
+    return QtConcurrent::run([work = std::move(work)]() {
+        Outcome<decltype(work())> outcome;
+        try {
+            outcome.value = work();
+        } catch (const std::exception& e) {
+            outcome.error = e.what();
+        } catch (...) {
+            outcome.error = "unknown failure";
+        }
+        return outcome;
+    });
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QByteArray>> PickerImage::getImageMac()
@@ -156,11 +191,16 @@ QCoro::Task<std::optional<QByteArray>> PickerImage::getImageMac()
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error("Cannot read " + path.toStdString() + ": " + file.errorString().toStdString());
 
-    const std::optional<QImage> image =
-        decodeScaled(bytes, [](QSize upright) { return fitInside(upright, pickedBox); });
-    if (!image)
-        co_return bytes;
-    co_return encodeJpeg(*image, pickedQuality);
+    // Named, not a temporary inside the co_await: g++ 12 may destroy such a temporary twice.
+    const auto fitting = onWorker([bytes]() -> std::optional<QByteArray> {
+        const std::optional<QImage> image =
+            decodeScaled(bytes, [](QSize upright) { return fitInside(upright, pickedBox); });
+        if (!image)
+            return bytes;
+        return encodeJpeg(*image, pickedQuality);
+    });
+    Outcome<std::optional<QByteArray>> outcome = co_await fitting;
+    co_return std::move(outcome).take();
 }
 
 QCoro::Task<std::optional<QString>> PickerImage::resizeImagesBase64(std::optional<QByteArray> bytes, int width,
@@ -168,19 +208,25 @@ QCoro::Task<std::optional<QString>> PickerImage::resizeImagesBase64(std::optiona
 {
     if (!bytes)
         co_return std::nullopt;
-    co_return encodeBase64(*bytes, width, quality);
+    const auto encoding = onWorker([bytes = *bytes, width, quality] { return encodeBase64(bytes, width, quality); });
+    Outcome<std::optional<QString>> outcome = co_await encoding;
+    co_return std::move(outcome).take();
 }
 
 QCoro::Task<QStringList> PickerImage::resizeImagesListBase64(QList<QByteArray> pictures)
 {
+    // All pictures go to the pool at once, so each core encodes one; results keep the input order.
+    QList<QFuture<Outcome<std::optional<QString>>>> encodings;
+    for (const QByteArray& picture : pictures)
+        encodings << onWorker([picture] { return encodeBase64(picture, 900, 70); });
+
     QStringList texts;
-    for (const QByteArray& picture : pictures) {
-        try {
-            if (std::optional<QString> text = encodeBase64(picture, 900, 70))
-                texts << *text;
-        } catch (const std::exception&) {
-            // A picture that fails is left out; the others still go.
-        }
+    for (const auto& encoding : encodings) {
+        Outcome<std::optional<QString>> outcome = co_await encoding;
+        if (outcome.error)
+            continue; // a picture that fails is left out; the others still go
+        if (outcome.value)
+            texts << *outcome.value;
     }
     co_return texts;
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -225,6 +226,27 @@ private slots:
                 info.contains(QStringLiteral("595 x 842")));
         // Everything is still on the page, down to the last line.
         QVERIFY(pdfText(**written->value).contains(QStringLiteral("Observações:")));
+    }
+
+    // Without photos there is nothing to download, so only the drawing and
+    // writing could hold the event loop: they must leave it turning.
+    void drawingLeavesTheEventLoopFree()
+    {
+        auto knife = fullKnife();
+        knife->notes = QStringLiteral("Lâmina forjada à mão com acabamento acetinado. ").repeated(40);
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start();
+
+        auto written = std::make_shared<Outcome<std::optional<QString>>>();
+        detail::capture(PdfHelper::generatePdf(knife, false), written);
+        QVERIFY(!written->done); // handed to a worker, not done before returning
+        QVERIFY(QTest::qWaitFor([&] { return written->done; }, 30000));
+        QVERIFY(written->value && written->value->has_value());
+        QVERIFY(pdfText(**written->value).contains(QStringLiteral("Observações:")));
+        QVERIFY2(ticks > 0, "the timer never fired while the sheet was drawn");
     }
 
     void openingHandsTheFileToTheSystem()

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 
@@ -306,6 +307,29 @@ private slots:
             QCOMPARE(decoded(jpeg).size(), sizes[i]);
             QCOMPARE(lumaDcQuantizer(jpeg), 10);
         }
+    }
+
+    // Four large photos are encoded while the event loop keeps turning: a timer
+    // on this thread fires in between, and every photo still comes back.
+    void encodingLeavesTheEventLoopFree()
+    {
+        const QByteArray photo = encoded(quadrants({3000, 2000}), "PNG");
+        const QList<QByteArray> photos(4, photo);
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start();
+
+        auto outcome = std::make_shared<Outcome<QStringList>>();
+        detail::capture(PickerImage::resizeImagesListBase64(photos), outcome);
+        QVERIFY(!outcome->done); // handed to workers, not done before returning
+        QVERIFY(QTest::qWaitFor([&] { return outcome->done; }, 60000));
+        QVERIFY2(outcome->error.empty(), outcome->error.c_str());
+        QCOMPARE(outcome->value->size(), 4);
+        for (const QString& text : *outcome->value)
+            QCOMPARE(decoded(jpegOfText(text)).size(), QSize(900, 600));
+        QVERIFY2(ticks > 0, "the timer never fired while the photos were encoded");
     }
 
     void pickPicture_data()

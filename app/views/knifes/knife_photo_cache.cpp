@@ -3,20 +3,22 @@
 #include "helpers/image_download.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 KnifePhotoCache::KnifePhotoCache(int side, int radius, QObject* parent)
-    : QObject(parent), m_side(side), m_radius(radius), m_pixmaps(pixmapBudgetKiB), m_alive(std::make_shared<bool>(true))
+    : QObject(parent), m_side(side), m_radius(radius), m_pixmaps(pixmapBudgetKiB)
 {
 }
 
-KnifePhotoCache::~KnifePhotoCache()
-{
-    *m_alive = false;
-}
+KnifePhotoCache::~KnifePhotoCache() = default;
 
 QPixmap KnifePhotoCache::photo(const QString& url)
 {
@@ -67,31 +69,55 @@ void KnifePhotoCache::pump()
 
 QCoro::Task<> KnifePhotoCache::download(QString url)
 {
-    const std::shared_ptr<bool> alive = m_alive;
+    QPointer<KnifePhotoCache> self(this);
     std::optional<QByteArray> bytes;
     try {
         bytes = co_await getImagesFromString(url);
     } catch (...) {
         bytes.reset();
     }
-    if (!*alive)
+    if (!self)
         co_return;
+    const qreal dpr = std::max<qreal>(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, 1.0);
+    Thumbnail thumbnail;
+    if (bytes) {
+        // Decoding a camera photo takes long enough to stutter scrolling: a worker does it.
+        const QFuture<Thumbnail> making =
+            QtConcurrent::run([bytes = *bytes, edge = qRound(m_side * dpr)] { return makeThumbnail(bytes, edge); });
+        thumbnail = co_await making;
+        if (!self)
+            co_return;
+    }
     --m_running;
     Entry& entry = m_entries[url];
-    const qreal dpr = std::max<qreal>(qGuiApp ? qGuiApp->devicePixelRatio() : 1.0, 1.0);
-    const QImage image = bytes ? square(*bytes, qRound(m_side * dpr)) : QImage();
-    if (image.isNull()) {
+    if (thumbnail.square.isNull()) {
         entry.state = State::Failed;
     } else {
         entry.state = State::Ready;
-        QBuffer buffer(&entry.jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG", 90);
-        m_pixmaps.insert(url, new QPixmap(rounded(image, m_radius, dpr)),
-                         std::max<qsizetype>(1, qsizetype(image.sizeInBytes() / 1024)));
+        entry.jpeg = thumbnail.jpeg;
+        // Pixmaps belong to the window's thread: the rounding stays here.
+        m_pixmaps.insert(url, new QPixmap(rounded(thumbnail.square, m_radius, dpr)),
+                         std::max<qsizetype>(1, qsizetype(thumbnail.square.sizeInBytes() / 1024)));
     }
     emit photoReady(url);
     pump();
+}
+
+KnifePhotoCache::Thumbnail KnifePhotoCache::makeThumbnail(const QByteArray& bytes, int edge)
+{
+    Thumbnail thumbnail;
+    try {
+        thumbnail.square = square(bytes, edge);
+        if (!thumbnail.square.isNull()) {
+            QBuffer buffer(&thumbnail.jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            thumbnail.square.save(&buffer, "JPG", 90);
+        }
+    } catch (const std::exception& e) {
+        qDebug() << "thumbnail failed:" << e.what();
+        thumbnail = {};
+    }
+    return thumbnail;
 }
 
 QImage KnifePhotoCache::square(const QByteArray& bytes, int edge)

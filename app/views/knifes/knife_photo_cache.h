@@ -32,6 +32,14 @@ public:
 
     // The picture decoded at the smallest size that covers a square of `edge` pixels, cropped to it.
     static QImage square(const QByteArray& bytes, int edge);
+    // A thumbnail as square() makes it, with its JPEG for keeping; both empty when the bytes give no picture.
+    // Only QImage and bytes: safe on a worker.
+    struct Thumbnail
+    {
+        QImage square;
+        QByteArray jpeg;
+    };
+    static Thumbnail makeThumbnail(const QByteArray& bytes, int edge);
     // The square with rounded corners, at the given device pixel ratio.
     static QPixmap rounded(const QImage& square, int radius, qreal devicePixelRatio);
 
@@ -59,5 +67,4 @@ private:
     QCache<QString, QPixmap> m_pixmaps;
     QStringList m_queue; // last in, first out
     int m_running = 0;
-    std::shared_ptr<bool> m_alive;
 };
