@@ -4,6 +4,8 @@
 #include "helpers/public_links.h"
 #include "models/classification.h"
 
+#include <QHash>
+
 #include <utility>
 #include <vector>
 
@@ -174,8 +176,12 @@ void KnifeListState::buildKeys()
     m_keys.clear();
     m_keys.reserve(m_all.size());
     for (const KnifePtr& knife : std::as_const(m_all))
-        m_keys.insert(knife.get(), SortKeys{normalizeText(knife->knifeCode), normalizeText(knife->model),
-                                            normalizeText(classificationText(*knife))});
+        m_keys.push_back(SortKeys{normalizeText(knife->knifeCode), normalizeText(knife->model),
+                                  normalizeText(classificationText(*knife))});
+    m_allKeys.clear();
+    m_allKeys.reserve(m_keys.size());
+    for (const SortKeys& keys : m_keys)
+        m_allKeys.push_back(&keys);
 }
 
 void KnifeListState::sortAll()
@@ -183,13 +189,7 @@ void KnifeListState::sortAll()
     std::vector<std::pair<const QString*, qsizetype>> order;
     order.reserve(m_all.size());
     for (qsizetype i = 0; i < m_all.size(); ++i) {
-        auto it = m_keys.find(m_all.at(i).get());
-        if (it == m_keys.end()) {
-            const Knife& knife = *m_all.at(i);
-            it = m_keys.insert(&knife, SortKeys{normalizeText(knife.knifeCode), normalizeText(knife.model),
-                                                normalizeText(classificationText(knife))});
-        }
-        const SortKeys& keys = it.value();
+        const SortKeys& keys = *m_allKeys[size_t(i)];
         const QString* key = m_sortColumn == SortColumn::Model            ? &keys.model
                              : m_sortColumn == SortColumn::Classification ? &keys.classification
                                                                           : &keys.code;
@@ -202,7 +202,12 @@ void KnifeListState::sortAll()
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *b.first < *a.first; });
     QList<KnifePtr> sorted;
     sorted.reserve(m_all.size());
-    for (const auto& entry : order)
+    std::vector<const SortKeys*> sortedKeys;
+    sortedKeys.reserve(m_allKeys.size());
+    for (const auto& entry : order) {
         sorted.append(m_all.at(entry.second));
+        sortedKeys.push_back(m_allKeys[size_t(entry.second)]);
+    }
     m_all = std::move(sorted);
+    m_allKeys = std::move(sortedKeys);
 }

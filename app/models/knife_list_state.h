@@ -2,13 +2,13 @@
 
 #include "models/knife.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 using KnifePtr = std::shared_ptr<Knife>;
 
@@ -85,7 +85,8 @@ private:
     QList<KnifePtr> m_page;
     QList<KnifePtr> m_selectedList;
     QSet<const Knife*> m_selected;
-    QHash<const Knife*, SortKeys> m_keys;
+    std::vector<SortKeys> m_keys;           // made once per load
+    std::vector<const SortKeys*> m_allKeys; // the keys of m_all, position by position
     QList<int> m_pageNumbers;
     int m_pageSize = 500;
     int m_currentPage = 1;
