@@ -142,39 +142,30 @@ private slots:
         m_env.reset();
     }
 
+    // The paging rules themselves are checked on KnifeListState; here the drop-downs drive them.
     void thousandAndOneKnivesInThreePages()
     {
         m_knives = numbered(1001);
         KnifePage* page = open();
-        QCOMPARE(page->pageSize(), 500);
-        QCOMPARE(page->pageNumbers(), (QList<int>{1, 2, 3}));
+        QCOMPARE(page->pageSizeBox()->currentText(), QStringLiteral("500"));
         QCOMPARE(page->pageBox()->count(), 3);
 
         QTest::keyClick(page->pageBox(), Qt::Key_End);
         QCOMPARE(page->currentPage(), 3);
-        QCOMPARE(page->pageKnives().size(), 1);
+        QCOMPARE(codes(page), (QStringList{"FX-1001"}));
         const auto* range = page->findChild<QLabel*>(QStringLiteral("rangeText"));
         QCOMPARE(range->text(), QStringLiteral("Mostrando 1001\u20131001 de 1001 resultados "));
 
         // A new page size returns to page 1; another page keeps the size.
         QTest::keyClick(page->pageSizeBox(), Qt::Key_Home); // 10
         QCOMPARE(page->pageSize(), 10);
-        QCOMPARE(page->currentPage(), 1);
-        QCOMPARE(page->pageNumbers().size(), 101);
+        QCOMPARE(page->pageBox()->currentText(), QStringLiteral("1"));
+        QCOMPARE(page->pageBox()->count(), 101);
         QTest::keyClick(page->pageBox(), Qt::Key_Down);
         QCOMPARE(page->currentPage(), 2);
-        QCOMPARE(page->pageSize(), 10);
-        QCOMPARE(page->pageKnives().first()->knifeCode, QStringLiteral("FX-0011"));
+        QCOMPARE(page->pageSizeBox()->currentText(), QStringLiteral("10"));
+        QCOMPARE(codes(page).first(), QStringLiteral("FX-0011"));
         QCOMPARE(range->text(), QStringLiteral("Mostrando 11\u201320 de 1001 resultados "));
-    }
-
-    void normalisedCodesSortByCharacterCodes()
-    {
-        m_knives = {{QStringLiteral("k1"), QStringLiteral("ab-12"), QStringLiteral("B")},
-                    {QStringLiteral("k2"), QStringLiteral("AB 11"), QStringLiteral("a")},
-                    {QStringLiteral("k3"), QStringLiteral("áb(10)"), QStringLiteral("C")}};
-        KnifePage* page = open();
-        QCOMPARE(codes(page), (QStringList{"áb(10)", "AB 11", "ab-12"}));
     }
 
     void sortingTogglesAndReloadReturnsToCode()
@@ -217,6 +208,8 @@ private slots:
         QCOMPARE(codes(page), (QStringList{"A-1", "B-1", "C-1"}));
     }
 
+    // The header box and the tick boxes drive the selection; that it survives paging
+    // and sorting is checked on KnifeListState.
     void selectAllThenUntickOne()
     {
         m_knives = numbered(12);
@@ -234,10 +227,14 @@ private slots:
         QVERIFY(!page->selectedKnives().contains(third));
         QCOMPARE(page->pageKnives().at(2), third); // still shown
         QCOMPARE(table->header()->selectAllState(), Qt::PartiallyChecked);
+        const auto* model = table->model();
+        QCOMPARE(model->data(model->index(2, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(model->data(model->index(3, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
 
-        // The selection survives paging and sorting.
+        // Another page shows its own state in the header box.
         QTest::keyClick(page->pageBox(), Qt::Key_Down);
         QCOMPARE(page->selectedKnives().size(), 9);
+        QCOMPARE(table->header()->selectAllState(), Qt::Unchecked);
         QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {},
                           table->headerPoint(KnifeTableModel::Column::Code));
         QCOMPARE(page->selectedKnives().size(), 9);
@@ -529,9 +526,15 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("key in English") << "en_US" << "huntingKnife" << "Hunting knife";
-        QTest::newRow("key in Portuguese") << "pt_BR" << "huntingKnife" << "Faca de caça";
-        QTest::newRow("an older record's sentence as it is") << "en_US" << "Faca de caça" << "Faca de caça";
+        QTest::newRow("key in English") << "en_US"
+                                        << "huntingKnife"
+                                        << "Hunting knife";
+        QTest::newRow("key in Portuguese") << "pt_BR"
+                                           << "huntingKnife"
+                                           << "Faca de caça";
+        QTest::newRow("an older record's sentence as it is") << "en_US"
+                                                             << "Faca de caça"
+                                                             << "Faca de caça";
     }
     void classificationShowsItsDescriptionInTheLanguage()
     {
@@ -723,11 +726,14 @@ private:
         return dialog;
     }
 
+    // The codes the table shows, top to bottom.
     static QStringList codes(KnifePage* page)
     {
+        const QAbstractItemModel* model = page->table()->model();
+        const int column = qobject_cast<const KnifeTableModel*>(model)->sectionOf(KnifeTableModel::Column::Code);
         QStringList list;
-        for (const KnifePtr& knife : page->pageKnives())
-            list << knife->knifeCode.value_or(QString());
+        for (int row = 0; row < model->rowCount(); ++row)
+            list << model->data(model->index(row, column)).toString();
         return list;
     }
 

@@ -39,7 +39,6 @@
 
 #include <algorithm>
 #include <any>
-#include <vector>
 
 namespace {
 constexpr int kFloatingMargin = 16;
@@ -101,8 +100,7 @@ void start(QCoro::Task<> task)
 
 const QList<int>& KnifePage::pageSizes()
 {
-    static const QList<int> sizes{10, 50, 100, 200, 300, 400, 500, 1000, 2000};
-    return sizes;
+    return KnifeListState::pageSizes();
 }
 
 KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
@@ -174,7 +172,7 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     listLayout->setSpacing(0);
     m_photos = new KnifePhotoCache(KnifeTableDelegate::photoSide, KnifeTableDelegate::photoRadius, this);
     m_model = new KnifeTableModel(this);
-    m_model->setSelectionTest([this](const Knife* knife) { return m_selected.contains(knife); });
+    m_model->setSelectionTest([this](const Knife* knife) { return m_list.isSelected(knife); });
     m_table = new KnifeTableView(m_model, m_photos, m_listArea);
     listLayout->addWidget(m_table, 1);
 
@@ -224,12 +222,12 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_stack->addWidget(m_listArea);
 
     connect(m_pageSizeBox, &QComboBox::activated, this, [this](int index) {
-        m_state.pageSize = m_pageSizeBox->itemData(index).toInt();
-        updateList(true);
+        m_list.setPageSize(m_pageSizeBox->itemData(index).toInt());
+        showPage();
     });
     connect(m_pageBox, &QComboBox::activated, this, [this](int index) {
-        m_state.currentPage = m_pageBox->itemData(index).toInt();
-        updateList(false);
+        m_list.setPage(m_pageBox->itemData(index).toInt());
+        showPage();
     });
 
     connect(m_table, &KnifeTableView::rowToggled, this, [this](int row) {
@@ -298,7 +296,7 @@ QCoro::Task<> KnifePage::getKnifes()
     }
     // The list shown before stays; with none, the failure says so instead of "no knives".
     m_state.isLoading = false;
-    m_state.loadFailed = m_state.allKnives.isEmpty();
+    m_state.loadFailed = m_list.allKnives().isEmpty();
     refreshBody();
     updateList(true);
     if (!m_state.loadFailed)
@@ -307,118 +305,65 @@ QCoro::Task<> KnifePage::getKnifes()
 
 void KnifePage::showLoadedKnives(QList<KnifePtr> knives)
 {
-    m_state.allKnives = std::move(knives);
+    m_list.reload(std::move(knives));
     m_state.loadFailed = false;
-    m_state.sortAscending = true;
-    m_state.sortColumn = Column::Code;
-    buildKeys();
-    sortAll();
-
-    // The same knives come back as new records: keep what was ticked, by id.
-    if (!m_state.selectedKnives.isEmpty()) {
-        QHash<QString, KnifePtr> byId;
-        for (const KnifePtr& knife : std::as_const(m_state.allKnives)) {
-            if (knife->id)
-                byId.insert(*knife->id, knife);
-        }
-        QList<KnifePtr> kept;
-        for (const KnifePtr& old : std::as_const(m_state.selectedKnives)) {
-            if (old->id) {
-                if (KnifePtr fresh = byId.value(*old->id))
-                    kept.append(fresh);
-            }
-        }
-        m_state.selectedKnives = kept;
-        m_selected.clear();
-        for (const KnifePtr& knife : std::as_const(kept))
-            m_selected.insert(knife.get());
-    }
-
     m_state.isLoading = false;
+    showSortOrder();
     refreshBody();
-    updateList(true);
-    selectionChanged();
+    showPage();
 }
 
-void KnifePage::buildKeys()
+KnifePage::Column KnifePage::sortedTableColumn() const
 {
-    m_keys.clear();
-    m_keys.reserve(m_state.allKnives.size());
-    for (const KnifePtr& knife : std::as_const(m_state.allKnives))
-        m_keys.insert(knife.get(), SortKeys{normalizeText(knife->knifeCode), normalizeText(knife->model),
-                                            normalizeText(classificationText(*knife))});
-}
-
-void KnifePage::sortAll()
-{
-    const QList<KnifePtr>& all = m_state.allKnives;
-    std::vector<std::pair<const QString*, qsizetype>> order;
-    order.reserve(all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        auto it = m_keys.find(all.at(i).get());
-        if (it == m_keys.end()) {
-            const Knife& knife = *all.at(i);
-            it = m_keys.insert(&knife, SortKeys{normalizeText(knife.knifeCode), normalizeText(knife.model),
-                                                normalizeText(classificationText(knife))});
-        }
-        const SortKeys& keys = it.value();
-        const QString* key = m_state.sortColumn == Column::Model            ? &keys.model
-                             : m_state.sortColumn == Column::Classification ? &keys.classification
-                                                                            : &keys.code;
-        order.emplace_back(key, i);
+    switch (m_list.sortColumn()) {
+    case KnifeListState::SortColumn::Model:
+        return Column::Model;
+    case KnifeListState::SortColumn::Classification:
+        return Column::Classification;
+    case KnifeListState::SortColumn::Code:
+        break;
     }
-    // Character codes, no collation; keys are ASCII after normalisation.
-    if (m_state.sortAscending)
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    else
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *b.first < *a.first; });
-    QList<KnifePtr> sorted;
-    sorted.reserve(all.size());
-    for (const auto& entry : order)
-        sorted.append(all.at(entry.second));
-    m_state.allKnives = std::move(sorted);
-    m_table->header()->setSortedSection(m_model->sectionOf(m_state.sortColumn), m_state.sortAscending);
+    return Column::Code;
+}
+
+void KnifePage::showSortOrder()
+{
+    m_table->header()->setSortedSection(m_model->sectionOf(sortedTableColumn()), m_list.sortAscending());
 }
 
 void KnifePage::sortByHeader(int position)
 {
     const Column column = m_model->columnAtPosition(position);
-    if (!KnifeTableModel::isSortable(column))
+    std::optional<KnifeListState::SortColumn> sortColumn;
+    if (column == Column::Code)
+        sortColumn = KnifeListState::SortColumn::Code;
+    else if (column == Column::Model)
+        sortColumn = KnifeListState::SortColumn::Model;
+    else if (column == Column::Classification)
+        sortColumn = KnifeListState::SortColumn::Classification;
+    if (!sortColumn)
         return;
     // The header proposes the other direction for the sorted column, ascending for another.
-    if (column == m_state.sortColumn) {
-        m_state.sortAscending = !m_state.sortAscending;
-    } else {
-        m_state.sortColumn = column;
-        m_state.sortAscending = true;
-    }
-    sortAll();
-    updateList(true);
+    const bool proposedAscending = *sortColumn == m_list.sortColumn() ? !m_list.sortAscending() : true;
+    m_list.sort(*sortColumn, proposedAscending);
+    showSortOrder();
+    showPage();
 }
 
 int KnifePage::sortColumnIndex() const
 {
-    return m_model->positionOf(m_state.sortColumn);
+    return m_model->positionOf(sortedTableColumn());
 }
 
 void KnifePage::updateList(bool resetPage)
 {
-    if (resetPage)
-        m_state.currentPage = 1;
-    m_state.totalCount = int(m_state.allKnives.size());
-    const int pages = (m_state.totalCount + m_state.pageSize - 1) / m_state.pageSize;
-    if (pages > 0 && m_state.currentPage > pages)
-        m_state.currentPage = pages;
-    const int from = m_state.pageSize * (m_state.currentPage - 1);
-    const int to = std::min(m_state.pageSize * m_state.currentPage, m_state.totalCount);
-    m_state.pageKnives = from < to ? m_state.allKnives.mid(from, to - from) : QList<KnifePtr>();
-    if (m_state.pageNumbers.size() != pages) {
-        m_state.pageNumbers.clear();
-        m_state.pageNumbers.reserve(pages);
-        for (int page = 1; page <= pages; ++page)
-            m_state.pageNumbers.append(page);
-    }
-    m_model->setPage(m_state.pageKnives);
+    m_list.updatePage(resetPage);
+    showPage();
+}
+
+void KnifePage::showPage()
+{
+    m_model->setPage(m_list.pageItems());
     m_table->scrollToTop();
     refreshBottomBar();
     refreshBody();
@@ -432,54 +377,27 @@ bool KnifePage::isWide() const
 
 QString KnifePage::rangeText() const
 {
-    const int first = m_state.pageSize * m_state.currentPage - m_state.pageSize + 1;
-    const int last = std::min(m_state.pageSize * m_state.currentPage, m_state.totalCount);
-    return i18n(QStringLiteral("showing")) + QLatin1Char(' ') + QString::number(first) + QChar(0x2013) +
-           QString::number(last) + QLatin1Char(' ') + i18n(QStringLiteral("of")) + QLatin1Char(' ') +
-           QString::number(m_state.totalCount) + QLatin1Char(' ') + i18n(QStringLiteral("results")) + QLatin1Char(' ');
+    return m_list.rangeText(i18n(QStringLiteral("showing")), i18n(QStringLiteral("of")),
+                            i18n(QStringLiteral("results")));
 }
 
 // ---------------------------------------------------------------- selection
 
 void KnifePage::toggleKnife(const KnifePtr& knife)
 {
-    if (m_selected.remove(knife.get())) {
-        m_state.selectedKnives.removeIf([&](const KnifePtr& k) { return k.get() == knife.get(); });
-    } else {
-        m_selected.insert(knife.get());
-        m_state.selectedKnives.append(knife);
-    }
+    m_list.toggle(knife);
     selectionChanged();
 }
 
 void KnifePage::selectAllClicked()
 {
-    int ticked = 0;
-    for (const KnifePtr& knife : std::as_const(m_state.pageKnives))
-        ticked += m_selected.contains(knife.get()) ? 1 : 0;
-    const bool all = ticked > 0 && ticked == m_state.pageKnives.size();
-    // Partly ticked: the box selects the page; otherwise it flips.
-    const bool select = ticked > 0 && !all ? true : !all;
-    m_selected.clear();
-    if (select) {
-        m_state.selectedKnives = m_state.pageKnives;
-        for (const KnifePtr& knife : std::as_const(m_state.pageKnives))
-            m_selected.insert(knife.get());
-    } else {
-        m_state.selectedKnives.clear();
-    }
+    m_list.toggleSelectAllOnPage();
     selectionChanged();
 }
 
 void KnifePage::selectionChanged()
 {
-    int ticked = 0;
-    for (const KnifePtr& knife : std::as_const(m_state.pageKnives))
-        ticked += m_selected.contains(knife.get()) ? 1 : 0;
-    Qt::CheckState state = Qt::Unchecked;
-    if (ticked > 0)
-        state = ticked == m_state.pageKnives.size() ? Qt::Checked : Qt::PartiallyChecked;
-    m_table->header()->setSelectAllState(state);
+    m_table->header()->setSelectAllState(m_list.pageCheckState());
     m_model->selectionChanged();
     refreshFloatingAction();
 }
@@ -493,34 +411,34 @@ void KnifePage::refreshBody()
         shown = m_loading;
     else if (m_state.loadFailed)
         shown = m_failed;
-    else if (m_state.allKnives.isEmpty())
+    else if (m_list.allKnives().isEmpty())
         shown = m_empty;
     if (m_stack->currentWidget() != shown)
         m_stack->setCurrentWidget(shown);
-    m_bottomBar->setVisible(!m_state.pageKnives.isEmpty());
+    m_bottomBar->setVisible(!m_list.pageItems().isEmpty());
     placeFloatingAction();
 }
 
 void KnifePage::refreshBottomBar()
 {
-    const int sizeIndex = m_pageSizeBox->findData(m_state.pageSize);
+    const int sizeIndex = m_pageSizeBox->findData(m_list.pageSize());
     if (sizeIndex >= 0 && sizeIndex != m_pageSizeBox->currentIndex())
         m_pageSizeBox->setCurrentIndex(sizeIndex);
-    if (m_pageBox->count() != m_state.pageNumbers.size()) {
+    if (m_pageBox->count() != m_list.pageCount()) {
         const QSignalBlocker block(m_pageBox);
         m_pageBox->clear();
-        for (int page : std::as_const(m_state.pageNumbers))
+        for (int page : m_list.pageNumbers())
             m_pageBox->addItem(QString::number(page), page);
         m_pageBox->updateGeometry();
     }
-    if (m_pageBox->currentIndex() != m_state.currentPage - 1)
-        m_pageBox->setCurrentIndex(m_state.currentPage - 1);
+    if (m_pageBox->currentIndex() != m_list.currentPage() - 1)
+        m_pageBox->setCurrentIndex(m_list.currentPage() - 1);
     m_range->setText(rangeText());
 }
 
 void KnifePage::refreshFloatingAction()
 {
-    const bool selecting = !m_state.selectedKnives.isEmpty();
+    const bool selecting = !m_list.selectedKnives().isEmpty();
     m_add->setVisible(!selecting);
     if (!selecting) {
         m_menu->setOpen(false);
@@ -528,7 +446,7 @@ void KnifePage::refreshFloatingAction()
         placeFloatingAction();
         return;
     }
-    const bool one = m_state.selectedKnives.size() == 1;
+    const bool one = m_list.selectedKnives().size() == 1;
     QList<KnifeActionMenu::Entry> entries;
     entries.append({QStringLiteral("Publicar"), knifeglyph::visibility, colors::primaryColor,
                     QStringLiteral("publishAction"), [this] { start(publishSelection()); }});
@@ -537,8 +455,8 @@ void KnifePage::refreshFloatingAction()
     if (one)
         entries.append({QStringLiteral("Copiar link"), knifeglyph::contentCopy, colors::primaryColor,
                         QStringLiteral("copyLinkAction"), [this] {
-                            if (!m_state.selectedKnives.isEmpty())
-                                copyPublicLink(m_state.selectedKnives.first());
+                            if (!m_list.selectedKnives().isEmpty())
+                                copyPublicLink(m_list.selectedKnives().first());
                         }});
     entries.append({i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
                     QStringLiteral("deleteAction"), [this] { start(deleteSelection()); }});
@@ -577,7 +495,7 @@ void KnifePage::resizeEvent(QResizeEvent* event)
     const bool wide = width() > wideThreshold;
     if (wide != m_model->isWide()) {
         m_model->setWide(wide);
-        m_table->header()->setSortedSection(m_model->sectionOf(m_state.sortColumn), m_state.sortAscending);
+        showSortOrder();
     }
     placeFloatingAction();
 }
@@ -731,8 +649,7 @@ QCoro::Task<> KnifePage::sendForSelection(QList<KnifePtr> knives, KnifeRequest r
                 break;
         }
         if (self) {
-            self->m_state.selectedKnives.clear();
-            self->m_selected.clear();
+            self->m_list.clearSelection();
             self->selectionChanged();
             co_await self->getKnifes();
         }
@@ -745,7 +662,7 @@ QCoro::Task<> KnifePage::sendForSelection(QList<KnifePtr> knives, KnifeRequest r
 
 QCoro::Task<> KnifePage::publishSelection()
 {
-    return sendForSelection(m_state.selectedKnives, [](const KnifePtr& knife) {
+    return sendForSelection(m_list.selectedKnives(), [](const KnifePtr& knife) {
         knife->isPublic = true;
         if (!knife->publicTitle || knife->publicTitle->trimmed().isEmpty())
             knife->publicTitle = knife->model;
@@ -756,14 +673,14 @@ QCoro::Task<> KnifePage::publishSelection()
 
 QCoro::Task<> KnifePage::hideSelection()
 {
-    return sendForSelection(m_state.selectedKnives,
+    return sendForSelection(m_list.selectedKnives(),
                             [](const KnifePtr& knife) { return KnifeService::unpublish(knife); });
 }
 
 QCoro::Task<> KnifePage::deleteSelection()
 {
     QPointer<KnifePage> self(this);
-    const QList<KnifePtr> knives = m_state.selectedKnives;
+    const QList<KnifePtr> knives = m_list.selectedKnives();
     if (knives.isEmpty())
         co_return;
     try {
@@ -795,7 +712,7 @@ QCoro::Task<> KnifePage::printSelection()
             co_return;
         const bool withPurchasePrice = std::any_cast<bool>(answer);
         ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
-        const QList<KnifePtr> knives = self->m_state.selectedKnives;
+        const QList<KnifePtr> knives = self->m_list.selectedKnives();
         const std::optional<QString> file =
             co_await PdfService::generatePdf(knives, languageCode(), !withPurchasePrice);
         ProgressOverlay::dismiss();

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "models/knife_list_state.h"
 #include "models/response_api.h"
 #include "router/screen_arguments.h"
 #include "views/knifes/knife_table_model.h"
 
 #include <QCoroTask>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -26,7 +25,8 @@ class StoreProfile;
 // The knives tab of the home screen: every knife of the user in a sortable,
 // paged table, a selection that bulk actions work on (publish, hide, copy the
 // public link, delete, print a list), and a publication dialog per knife. The
-// whole collection is loaded at once; sorting and paging happen here.
+// whole collection is loaded at once; sorting, paging and the selection are
+// kept by a KnifeListState, which this screen forwards to and draws.
 class KnifePage : public QWidget
 {
     Q_OBJECT
@@ -46,16 +46,17 @@ public:
     bool isLoading() const { return m_state.isLoading; }
     // The last load failed and there was no list to keep showing.
     bool loadFailed() const { return m_state.loadFailed; }
-    const QList<KnifePtr>& allKnives() const { return m_state.allKnives; }
-    const QList<KnifePtr>& pageKnives() const { return m_state.pageKnives; }
-    const QList<KnifePtr>& selectedKnives() const { return m_state.selectedKnives; }
-    int pageSize() const { return m_state.pageSize; }
-    int currentPage() const { return m_state.currentPage; }
-    int totalCount() const { return m_state.totalCount; }
-    const QList<int>& pageNumbers() const { return m_state.pageNumbers; }
+    const KnifeListState& listState() const { return m_list; }
+    const QList<KnifePtr>& allKnives() const { return m_list.allKnives(); }
+    const QList<KnifePtr>& pageKnives() const { return m_list.pageItems(); }
+    const QList<KnifePtr>& selectedKnives() const { return m_list.selectedKnives(); }
+    int pageSize() const { return m_list.pageSize(); }
+    int currentPage() const { return m_list.currentPage(); }
+    int totalCount() const { return m_list.totalCount(); }
+    const QList<int>& pageNumbers() const { return m_list.pageNumbers(); }
     // The sorted column's position in the table as laid out now (the tick boxes not counted).
     int sortColumnIndex() const;
-    bool sortAscending() const { return m_state.sortAscending; }
+    bool sortAscending() const { return m_list.sortAscending(); }
     bool isWide() const;
     QString rangeText() const;
     const std::shared_ptr<StoreProfile>& storeProfile() const { return m_state.storeProfile; }
@@ -82,24 +83,7 @@ private:
     {
         bool isLoading = true;
         bool loadFailed = false;
-        QList<KnifePtr> allKnives;
-        QList<KnifePtr> pageKnives;
-        QList<KnifePtr> selectedKnives;
-        int pageSize = 500;
-        int currentPage = 1;
-        int totalCount = 0;
-        QList<int> pageNumbers;
-        Column sortColumn = Column::Code; // kept by identity: positions move between layouts
-        bool sortAscending = true;
         std::shared_ptr<StoreProfile> storeProfile;
-    };
-
-    // Sort keys, made once per load: the normalised code, model and classification text.
-    struct SortKeys
-    {
-        QString code;
-        QString model;
-        QString classification;
     };
 
     QCoro::Task<> getStoreProfile();
@@ -119,8 +103,11 @@ private:
     QCoro::Task<> openDetail(KnifePtr knife);
     QCoro::Task<> openEditor();
 
-    void buildKeys();
-    void sortAll();
+    // The sorted column in the table's terms: positions move between layouts, the column does not.
+    Column sortedTableColumn() const;
+    void showSortOrder();
+    // Draws the state's current page: rows, bottom bar, tick boxes.
+    void showPage();
     void toggleKnife(const KnifePtr& knife);
     void selectAllClicked();
     void selectionChanged();
@@ -133,8 +120,7 @@ private:
 
     ScreenArgumentsPtr m_arguments;
     KnifePageState m_state;
-    QSet<const Knife*> m_selected;
-    QHash<const Knife*, SortKeys> m_keys;
+    KnifeListState m_list;
 
     QStackedLayout* m_stack;
     QWidget* m_loading;

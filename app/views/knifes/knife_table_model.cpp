@@ -33,13 +33,6 @@ QList<KnifeChip> catalogStatusChips(const Knife& knife)
     return chips;
 }
 
-QString classificationText(const Knife& knife)
-{
-    if (!knife.classification || !knife.classification->description)
-        return QString();
-    return i18n(*knife.classification->description);
-}
-
 KnifeTableModel::KnifeTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
     m_wide = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/knife.h"
+#include "models/knife_list_state.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -9,8 +10,6 @@
 
 #include <functional>
 #include <memory>
-
-using KnifePtr = std::shared_ptr<Knife>;
 
 // One chip under or beside a knife: its catalogue state or a notable status.
 struct KnifeChip
@@ -24,9 +23,6 @@ struct KnifeChip
 
 // The catalogue chip ("Publicado" / "Oculto"), then "Vendido" or "Reservado" for those statuses.
 QList<KnifeChip> catalogStatusChips(const Knife& knife);
-
-// The text of the classification column: the classification's description as a translation key.
-QString classificationText(const Knife& knife);
 
 // The knives of one page of the list. Rows are never widgets: the view paints
 // them through its delegate, so a page of 2000 knives costs 2000 pointers.
