@@ -1,12 +1,15 @@
 // The shared controls: states a screen relies on, driven as a user drives them.
 
+#include "helpers/async.h"
 #include "helpers/mask_text_input_formatter.h"
 #include "helpers/money_input_formatter.h"
 #include "utils/colors.h"
+#include "widgets/busy_scope.h"
 #include "widgets/custom_elevated_button.h"
 #include "widgets/custom_text_form_field.h"
 #include "widgets/elevated_custom.h"
 #include "widgets/form.h"
+#include "widgets/progress_overlay.h"
 #include "widgets/input_custom.h"
 #include "widgets/row_text.h"
 #include "widgets/show_modal_dialog.h"
@@ -22,6 +25,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <QCoroTimer>
+
+#include <stdexcept>
 
 namespace {
 std::optional<QString> required(const QString& value)
@@ -57,6 +64,14 @@ private:
     QWidget m_window;
     bool m_active = false;
 };
+
+QCoro::Task<> busyThenThrow(BusyFlag& flag, bool* sawBusy)
+{
+    BusyScope busy(flag, QStringLiteral("Salvando..."));
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    *sawBusy = flag.isOn() && ProgressOverlay::mode() == ProgressOverlay::Mode::Progress;
+    throw std::runtime_error("server gone");
+}
 } // namespace
 
 class TestControls : public QObject
@@ -477,6 +492,33 @@ private slots:
         name.setText(QStringLiteral("Ana"));
         QVERIFY(form.validate());
         QVERIFY(!email.hasError() && !name.hasError());
+    }
+
+    // Whatever way the work ends, neither the flag nor the overlay stays on;
+    // what escapes a launched task is logged, not lost.
+    void busyScopeUndoesOnThrowAndLaunchLogs()
+    {
+        QWidget root;
+        root.resize(300, 300);
+        ProgressOverlay::install(&root);
+        root.show();
+        QObject context;
+        BusyFlag flag;
+        bool sawBusy = false;
+        QTest::ignoreMessage(QtWarningMsg, "busy test: server gone");
+        launch(&context, busyThenThrow(flag, &sawBusy), "busy test");
+        QTRY_VERIFY(sawBusy);
+        QTRY_VERIFY(!flag.isOn());
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+
+        // An error shown inside the scope is the outcome: it outlives it.
+        {
+            BusyScope busy(flag, QStringLiteral("Salvando..."));
+            ProgressOverlay::error(QStringLiteral("Falhou"));
+        }
+        QVERIFY(!flag.isOn());
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Error);
+        ProgressOverlay::dismiss();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "views/knifes/knife_info_page.h"
 
+#include "helpers/async.h"
 #include "helpers/convert_date.h"
 #include "helpers/format_read.h"
 #include "helpers/image_download.h"
@@ -15,7 +16,7 @@
 #include "views/knifes/knife_widgets.h"
 #include "widgets/app_bar.h"
 #include "widgets/modal_layer.h"
-#include "widgets/progress_overlay.h"
+#include "widgets/busy_scope.h"
 #include "widgets/responsive_view.h"
 #include "widgets/row_text.h"
 #include "widgets/snackbar.h"
@@ -67,7 +68,7 @@ KnifeInfoPage::KnifeInfoPage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_appBar = new AppBar(i18n(QStringLiteral("knifeInformation")), this);
     auto* printButton =
         m_appBar->addAction(knifeglyph::pictureAsPdf, i18n(QStringLiteral("print")), QStringLiteral("printButton"));
-    connect(printButton, &QToolButton::clicked, this, [this] { print(); });
+    connect(printButton, &QToolButton::clicked, this, [this] { launch(this, print(), "KnifeInfoPage::print"); });
     layout->addWidget(m_appBar);
 
     auto* scroll = new QScrollArea;
@@ -82,8 +83,8 @@ KnifeInfoPage::KnifeInfoPage(ScreenArgumentsPtr arguments, QWidget* parent)
 
     const QStringList photos = m_knife ? m_knife->photos.value_or(QStringList()) : QStringList();
     for (int i = 0; i < photos.size(); ++i)
-        loadPhoto(i, photos.at(i));
-    loadSupplierPhoto();
+        launch(this, loadPhoto(i, photos.at(i)), "KnifeInfoPage::loadPhoto");
+    launch(this, loadSupplierPhoto(), "KnifeInfoPage::loadSupplierPhoto");
 }
 
 KnifeInfoPage::~KnifeInfoPage() = default;
@@ -125,7 +126,7 @@ QWidget* KnifeInfoPage::buildBody()
         tile->setAccessibleName(i18n(QStringLiteral("photo")) + QStringLiteral(" %1").arg(i + 1));
         connect(tile, &PhotoTile::clicked, this, [this, tile] {
             if (!tile->picture().isNull())
-                showPhoto(tile->picture());
+                launch(this, showPhoto(tile->picture()), "KnifeInfoPage::showPhoto");
         });
         tilesLayout->addWidget(tile);
         m_tiles << tile;
@@ -261,7 +262,7 @@ void KnifeInfoPage::buildActionMenu()
         {i18n(QStringLiteral("edit")), knifeglyph::edit, colors::blankColor, QStringLiteral("editAction"),
          [this] { edit(); }, kBlue},
         {i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::blankColor, QStringLiteral("deleteAction"),
-         [this] { confirmDelete(); }, colors::redColor},
+         [this] { launch(this, confirmDelete(), "KnifeInfoPage::confirmDelete"); }, colors::redColor},
     };
     m_menu->setEntries(entries);
 }
@@ -315,15 +316,12 @@ QCoro::Task<> KnifeInfoPage::loadSupplierPhoto()
 
 QCoro::Task<> KnifeInfoPage::showPhoto(QImage picture)
 {
-    try {
-        auto* content = new QWidget;
-        content->setObjectName(QStringLiteral("photoDialog"));
-        auto* layout = new QVBoxLayout(content);
-        layout->setContentsMargins(12, 12, 12, 12);
-        layout->addWidget(new PictureView(picture, content));
-        co_await showDialog(this, content);
-    } catch (...) {
-    }
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("photoDialog"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(new PictureView(picture, content));
+    co_await showDialog(this, content);
 }
 
 QCoro::Task<> KnifeInfoPage::print()
@@ -331,34 +329,21 @@ QCoro::Task<> KnifeInfoPage::print()
     QPointer<KnifeInfoPage> self(this);
     if (m_busy)
         co_return;
-    bool overlay = false;
-    try {
-        const QList<DialogAction> actions = {
-            DialogAction{i18n(QStringLiteral("no")), false, false, QStringLiteral("printNoButton")},
-            DialogAction{i18n(QStringLiteral("yes")), true, true, QStringLiteral("printYesButton")},
-        };
-        const std::any answer = co_await showAlertDialog(
-            this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")), actions);
-        const bool* withPrices = std::any_cast<bool>(&answer);
-        if (!withPrices || !(self && self->isShown()))
-            co_return;
-        self->m_busy = true;
-        // Photos are downloaded for the sheet: say that something is happening.
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        overlay = true;
-        const std::optional<QString> file = co_await PdfHelper::generatePdf(m_knife, !*withPrices);
-        ProgressOverlay::dismiss();
-        overlay = false;
-        if (self)
-            self->m_busy = false;
-        if (file)
-            co_await PdfHelper::openPdf(*file);
-    } catch (...) {
-        if (overlay)
-            ProgressOverlay::dismiss();
-        if (self)
-            self->m_busy = false;
-    }
+    const QList<DialogAction> actions = {
+        DialogAction{i18n(QStringLiteral("no")), false, false, QStringLiteral("printNoButton")},
+        DialogAction{i18n(QStringLiteral("yes")), true, true, QStringLiteral("printYesButton")},
+    };
+    const std::any answer =
+        co_await showAlertDialog(this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")), actions);
+    const bool* withPrices = std::any_cast<bool>(&answer);
+    if (!withPrices || !(self && self->isShown()) || m_busy)
+        co_return;
+    // Photos are downloaded for the sheet: say that something is happening.
+    BusyScope busy(m_busy, i18n(QStringLiteral("loading")));
+    const std::optional<QString> file = co_await PdfHelper::generatePdf(m_knife, !*withPrices);
+    busy.release();
+    if (file)
+        co_await PdfHelper::openPdf(*file);
 }
 
 void KnifeInfoPage::edit()
@@ -386,40 +371,29 @@ QCoro::Task<> KnifeInfoPage::confirmDelete()
     QPointer<KnifeInfoPage> self(this);
     if (m_busy)
         co_return;
-    bool overlay = false;
+    const bool confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")),
+                                                 i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost")),
+                                                 i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
+    if (!confirmed || !(self && self->isShown()) || m_busy)
+        co_return;
+    const std::shared_ptr<Knife> knife = m_knife;
+    BusyScope busy(m_busy, i18n(QStringLiteral("loading")));
+    std::optional<ResponseAPI> answer;
     try {
-        const bool confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")),
-                                                     i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost")),
-                                                     i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
-        if (!confirmed || !(self && self->isShown()))
-            co_return;
-        self->m_busy = true;
-        ProgressOverlay::show(i18n(QStringLiteral("loading")));
-        overlay = true;
-        const std::optional<ResponseAPI> answer = co_await KnifeService::delete_(m_knife);
-        ProgressOverlay::dismiss();
-        overlay = false;
-        if (!(self && self->isShown()))
-            co_return;
-        self->m_busy = false;
-        if (!answer) {
-            // Refused: the knife is still there, so the screen stays.
-            showSnackbar(self, i18n(QStringLiteral("knifeDeleteFailed")));
-            co_return;
-        }
-        self->navigator()->pop(KnifeDeleted{m_knife->id.value_or(QString())});
+        answer = co_await KnifeService::delete_(knife);
     } catch (const std::exception& e) {
-        if (overlay)
-            ProgressOverlay::dismiss();
-        if (self) {
-            self->m_busy = false;
-            showSnackbar(self, QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
-        }
-    } catch (...) {
-        // Whatever else went wrong, the overlay must not stay over the screen.
-        if (overlay)
-            ProgressOverlay::dismiss();
+        busy.release();
         if (self)
-            self->m_busy = false;
+            showSnackbar(self, QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        co_return;
     }
+    busy.release();
+    if (!(self && self->isShown()))
+        co_return;
+    if (!answer) {
+        // Refused: the knife is still there, so the screen stays.
+        showSnackbar(self, i18n(QStringLiteral("knifeDeleteFailed")));
+        co_return;
+    }
+    self->navigator()->pop(KnifeDeleted{knife->id.value_or(QString())});
 }

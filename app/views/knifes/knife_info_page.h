@@ -1,6 +1,7 @@
 #pragma once
 
 #include "router/page.h"
+#include "widgets/busy_scope.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -75,7 +76,7 @@ private:
     QString m_valueUSD;
     QString m_status;
     QString m_sellingPrice;
-    bool m_busy = false;
+    BusyFlag m_busy;
 
     AppBar* m_appBar = nullptr;
     QWidget* m_body = nullptr;
