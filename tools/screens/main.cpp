@@ -1,0 +1,23 @@
+#include "screen_sets.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <cstdio>
+
+// vorak-screens [SetName ...]: runs every set of pictures, or the named ones.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList wanted = app.arguments().mid(1);
+    int failures = 0;
+    for (const screens::Entry& entry : screens::registry()) {
+        if (!wanted.isEmpty() && !wanted.contains(QString::fromLatin1(entry.name)))
+            continue;
+        std::unique_ptr<QObject> set = entry.make();
+        failures += QTest::qExec(set.get(), QStringList{app.arguments().first()});
+    }
+    std::printf("pictures in %s\n", qPrintable(screens::folder()));
+    return failures == 0 ? 0 : 1;
+}
