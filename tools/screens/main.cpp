@@ -9,6 +9,9 @@
 // vorak-screens [SetName ...]: runs every set of pictures, or the named ones.
 int main(int argc, char** argv)
 {
+    // Pictures need no display; the tests draw offscreen too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList wanted = app.arguments().mid(1);
     int failures = 0;
