@@ -1,0 +1,257 @@
+#include "models/contact_form.h"
+
+#include "helpers/localization.h"
+#include "helpers/string_validators.h"
+
+const QString ContactForm::cpf = QStringLiteral("CPF");
+const QString ContactForm::cnpj = QStringLiteral("CNPJ");
+const QString ContactForm::cpfMask = QStringLiteral("###.###.###-##");
+const QString ContactForm::cnpjMask = QStringLiteral("##.###.###/####-##");
+
+namespace {
+
+using Field = ContactForm::Field;
+
+// Where each input lives in a record.
+std::optional<QString> ContactFields::*member(Field field)
+{
+    switch (field) {
+    case Field::FirstName:
+        return &ContactFields::firstName;
+    case Field::LastName:
+        return &ContactFields::lastName;
+    case Field::DocumentNumber:
+        return &ContactFields::documentNumber;
+    case Field::StateRegistration:
+        return &ContactFields::stateRegistration;
+    case Field::Email:
+        return &ContactFields::email;
+    case Field::Website:
+        return &ContactFields::website;
+    case Field::Facebook:
+        return &ContactFields::facebook;
+    case Field::Instagram:
+        return &ContactFields::instagram;
+    case Field::Phone:
+        return &ContactFields::phone;
+    case Field::Mobile:
+        return &ContactFields::mobile;
+    case Field::PostalCode:
+        return &ContactFields::postalCode;
+    case Field::Street:
+        return &ContactFields::street;
+    case Field::Number:
+        return &ContactFields::number;
+    case Field::Neighborhood:
+        return &ContactFields::neighborhood;
+    case Field::Complement:
+        return &ContactFields::complement;
+    case Field::City:
+        return &ContactFields::city;
+    case Field::State:
+        return &ContactFields::state;
+    case Field::Country:
+        return &ContactFields::country;
+    case Field::Notes:
+        return &ContactFields::notes;
+    }
+    return nullptr;
+}
+
+struct Rule
+{
+    int minLength; // shorter fails; 0: no length rule
+    bool required; // an empty text fails too
+    bool email;    // a non-empty text must be an address
+    const char* messageKey;
+};
+
+std::optional<Rule> ruleOf(Field field)
+{
+    switch (field) {
+    case Field::FirstName:
+        return Rule{3, true, false, "requiredFirstName"};
+    case Field::LastName:
+        return Rule{3, true, false, "requiredLastName"};
+    case Field::StateRegistration:
+        return Rule{8, false, false, "requiredRGIE"};
+    case Field::Email:
+        return Rule{0, false, true, "requiredEmail"};
+    case Field::Website:
+        return Rule{6, false, false, "requiredSite"};
+    case Field::Facebook:
+        return Rule{3, false, false, "requiredFacebook"};
+    case Field::Instagram:
+        return Rule{3, false, false, "requiredInstagram"};
+    case Field::Phone:
+        return Rule{3, false, false, "requiredPhone"};
+    case Field::Mobile:
+        return Rule{3, false, false, "requiredCellPhone"};
+    case Field::PostalCode:
+        return Rule{3, false, false, "requiredZipCode"};
+    case Field::Street:
+        return Rule{3, false, false, "requiredStreet"};
+    case Field::Neighborhood:
+        return Rule{3, false, false, "requiredDistrict"};
+    case Field::Complement:
+        return Rule{3, false, false, "requiredAddressLine2"};
+    case Field::City:
+        return Rule{3, false, false, "requiredCity"};
+    case Field::Country:
+        return Rule{3, false, false, "requiredCountry"};
+    case Field::Notes:
+        return Rule{3, false, false, "requiredNote"};
+    case Field::DocumentNumber: // its own check
+    case Field::Number:
+    case Field::State:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString digitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
+bool allSame(const QString& digits)
+{
+    return digits.count(digits.front()) == digits.size();
+}
+
+// The modulo-11 check digit over `digits` with the weights given.
+int checkDigit(const QString& digits, const QList<int>& weights)
+{
+    int sum = 0;
+    for (qsizetype i = 0; i < weights.size(); ++i)
+        sum += digits.at(i).digitValue() * weights.at(i);
+    const int rest = sum % 11;
+    return rest < 2 ? 0 : 11 - rest;
+}
+
+} // namespace
+
+QList<ContactForm::FieldSpec> ContactForm::fields(Twin twin)
+{
+    const QString none;
+    const auto spec = [&](Field f, const char* label, const QString& mask = QString(), InputKind kind = InputKind::Text,
+                          const char* hint = nullptr) {
+        const QString labelKey = QString::fromLatin1(label);
+        return FieldSpec{f, labelKey, hint ? QString::fromLatin1(hint) : labelKey, mask, kind};
+    };
+    return {
+        spec(Field::FirstName, "firstName"),
+        spec(Field::LastName, "lastName"),
+        spec(Field::DocumentNumber, "document", cpfMask, InputKind::Digits),
+        spec(Field::StateRegistration, twin == Twin::Client ? "RG/IE" : "rgie", QStringLiteral("##########"),
+             InputKind::Digits),
+        spec(Field::Email, "email", none, InputKind::Email),
+        spec(Field::Website, "site"),
+        spec(Field::Facebook, "facebook"),
+        spec(Field::Instagram, "instagram"),
+        spec(Field::Phone, "phone", QStringLiteral("(##) ####-####"), InputKind::Phone),
+        spec(Field::Mobile, "cellphone", QStringLiteral("(##) #####-####"), InputKind::Phone),
+        spec(Field::PostalCode, "zipCode", QStringLiteral("#####-###"), InputKind::Digits),
+        spec(Field::Street, "street"),
+        spec(Field::Number, "number", none, InputKind::Digits),
+        spec(Field::Neighborhood, "district"),
+        spec(Field::Complement, "addressLine2", none, InputKind::Text, "optional"),
+        spec(Field::City, "city"),
+        spec(Field::State, "state"),
+        spec(Field::Country, "country"),
+        spec(Field::Notes, "notes", none, InputKind::MultiLine),
+    };
+}
+
+ContactForm::FieldSpec ContactForm::documentSpec() const
+{
+    const bool cpfType = cpfInForce();
+    const QString label = cpfType ? QStringLiteral("document") : QStringLiteral("legalDocument");
+    return FieldSpec{Field::DocumentNumber, label, label, cpfType ? cpfMask : cnpjMask, InputKind::Digits};
+}
+
+void ContactForm::chooseDocumentType(const QString& type)
+{
+    m_documentType = type;
+    m_texts.insert(Field::DocumentNumber, QString());
+}
+
+void ContactForm::fill(const ContactFields& record)
+{
+    for (const FieldSpec& spec : fields(Twin::Client))
+        m_texts.insert(spec.field, (record.*member(spec.field)).value_or(QString()));
+    m_documentType = record.documentType.value_or(cpf);
+}
+
+void ContactForm::writeTo(ContactFields& record) const
+{
+    record.documentType = m_documentType;
+    for (const FieldSpec& spec : fields(Twin::Client))
+        record.*member(spec.field) = text(spec.field);
+}
+
+std::optional<QString> ContactForm::validate(Field field) const
+{
+    const QString value = text(field);
+    if (field == Field::DocumentNumber)
+        return value.isEmpty() ? std::nullopt : checkDocument(value, cpfInForce());
+    const std::optional<Rule> rule = ruleOf(field);
+    if (!rule)
+        return std::nullopt;
+    if (value.isEmpty() && !rule->required)
+        return std::nullopt;
+    const bool fails = value.size() < rule->minLength || (rule->required && value.isEmpty()) ||
+                       (rule->email && !StringValidators::isEmail(value));
+    if (!fails)
+        return std::nullopt;
+    return i18n(QString::fromLatin1(rule->messageKey));
+}
+
+QHash<ContactForm::Field, QString> ContactForm::validateAll() const
+{
+    QHash<Field, QString> failures;
+    for (const FieldSpec& spec : fields(Twin::Client)) {
+        if (const std::optional<QString> message = validate(spec.field))
+            failures.insert(spec.field, *message);
+    }
+    return failures;
+}
+
+bool ContactForm::isValidCpf(const QString& digits)
+{
+    if (digits.size() != 11 || digitsOf(digits) != digits || allSame(digits))
+        return false;
+    return checkDigit(digits, {10, 9, 8, 7, 6, 5, 4, 3, 2}) == digits.at(9).digitValue() &&
+           checkDigit(digits, {11, 10, 9, 8, 7, 6, 5, 4, 3, 2}) == digits.at(10).digitValue();
+}
+
+bool ContactForm::isValidCnpj(const QString& digits)
+{
+    if (digits.size() != 14 || digitsOf(digits) != digits || allSame(digits))
+        return false;
+    return checkDigit(digits, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) == digits.at(12).digitValue() &&
+           checkDigit(digits, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) == digits.at(13).digitValue();
+}
+
+std::optional<QString> ContactForm::checkDocument(const QString& input, bool cpfType)
+{
+    const QString digits = digitsOf(input);
+    const qsizetype wanted = cpfType ? 11 : 14;
+    QStringList failures;
+    if (digits.size() < wanted)
+        failures << QStringLiteral("Campo Inválido");
+    if (digits.size() > wanted)
+        failures << QStringLiteral("Campo Inválido");
+    if (!(cpfType ? isValidCpf(digits) : isValidCnpj(digits)))
+        failures << i18n(cpfType ? QStringLiteral("invalidDoc") : QStringLiteral("invalidDocJuridical"));
+    if (digits.isEmpty())
+        failures << i18n(QStringLiteral("required"));
+    if (failures.isEmpty())
+        return std::nullopt;
+    return QLatin1Char('[') + failures.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
