@@ -3,7 +3,9 @@
 #include "helpers/localization.h"
 #include "router/navigator.h"
 #include "views/knifes/knife_page.h"
+#include "views/clients/client_page.h"
 #include "views/pending_page.h"
+#include "views/suppliers/supplier_page.h"
 #include "widgets/app_bar.h"
 #include "widgets/bottom_navigation_bar.h"
 #include "widgets/responsive_view.h"
@@ -52,9 +54,9 @@ QWidget* HomePage::createTab(int index)
 {
     switch (index) {
     case ClientsTab:
-        return createPendingTab(QStringLiteral("ClientPage"), QStringLiteral("client"));
+        return new ClientPage(screenArguments());
     case SuppliersTab:
-        return createPendingTab(QStringLiteral("SupplierPage"), QStringLiteral("supplier"));
+        return new SupplierPage(screenArguments());
     default:
         return new KnifePage(screenArguments());
     }
