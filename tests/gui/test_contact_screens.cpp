@@ -1,5 +1,6 @@
 // Clients and suppliers: the list tabs, against a recording server.
 
+#include "contact_test_support.h"
 #include "fake_session.h"
 #include "gui_test_app.h"
 #include "knife_test_support.h"
@@ -24,37 +25,6 @@
 #include <QTest>
 
 namespace {
-
-struct ContactRow
-{
-    QString id;
-    QString firstName;
-    QString lastName;
-    QString email;
-    QString documentNumber;
-    QString city;
-};
-
-QByteArray listBody(const char* key, const QList<ContactRow>& rows)
-{
-    Json list = Json::array();
-    for (const ContactRow& row : rows) {
-        Json c = Json::object();
-        c["_id"] = {{"$oid", row.id.toStdString()}};
-        c["auth_user"] = {{"_id", {{"$oid", "u1"}}}, {"uid", "uid-123"}};
-        const auto put = [&c](const char* name, const QString& value) {
-            if (!value.isNull())
-                c[name] = value.toStdString();
-        };
-        put("firstName", row.firstName);
-        put("lastName", row.lastName);
-        put("email", row.email);
-        put("documentNumber", row.documentNumber);
-        put("city", row.city);
-        list.push_back(c);
-    }
-    return QByteArray::fromStdString(Json{{key, list}}.dump());
-}
 
 QStringList titles(const ContactListPage* page)
 {

@@ -43,7 +43,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        return {option.rect.width(), rowHeight};
+        Q_UNUSED(option);
+        // The view gives every card its full width.
+        return {1, rowHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -67,7 +69,7 @@ public:
         if (!photo.isNull()) {
             painter->drawPixmap(avatar, photo);
         } else if (url.isEmpty()) {
-            theme::materialIcon(personOutline, colors::darkColor.lighter(300), 40).paint(painter,
+            theme::materialIcon(personOutline, colors::greyColor.darker(160), 40).paint(painter,
                                                                                       avatar.adjusted(10, 10, -10, -10));
         }
 
@@ -85,7 +87,7 @@ public:
                           titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
         if (!subtitle.isEmpty()) {
             y += titleMetrics.height() + 4;
-            painter->setPen(colors::darkColor.lighter(250));
+            painter->setPen(colors::greyColor.darker(150));
             painter->setFont(subtitleFont);
             painter->drawText(QRect(text.left(), y, text.width(), subtitleMetrics.height()),
                               Qt::AlignLeft | Qt::AlignVCenter,
@@ -96,14 +98,6 @@ public:
 
 private:
     KnifePhotoCache* m_photos;
-};
-
-// The list keeps a free band under the last card for the floating add button.
-class ContactListView : public QListView
-{
-public:
-    using QListView::QListView;
-    void reserveBottom(int pixels) { setViewportMargins(0, 4, 0, pixels); }
 };
 
 QLabel* centredText(QWidget* parent, const QString& objectName)
@@ -151,7 +145,7 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
     m_count->setObjectName(prefix + QStringLiteral("Count"));
     m_count->setFont(theme::font(14));
     QPalette countPalette = m_count->palette();
-    countPalette.setColor(QPalette::WindowText, colors::darkColor.lighter(250));
+    countPalette.setColor(QPalette::WindowText, colors::greyColor.darker(150));
     m_count->setPalette(countPalette);
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_count);
@@ -203,9 +197,8 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
     listLayout->setContentsMargins(0, 0, 0, 0);
     m_photos = new KnifePhotoCache(2 * ContactDelegate::avatarRadius, ContactDelegate::avatarRadius, this);
     m_model = new ContactListModel(m_twin.subtitle, this);
-    auto* view = new ContactListView(listArea);
-    view->reserveBottom(80);
-    m_view = view;
+    m_view = new QListView(listArea);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setObjectName(prefix + QStringLiteral("List"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(new ContactDelegate(m_photos, m_view));
