@@ -258,13 +258,15 @@ void KnifeAddPage::retranslate()
 
 QCoro::Task<> KnifeAddPage::loadRecord()
 {
+    QPointer<KnifeAddPage> self(this);
     auto catalog = keepFirstError(loadCatalogSettings());
     auto suppliers = keepFirstError(getSuppliers());
     auto classifications = keepFirstError(getClassifications());
     co_await catalog;
     co_await suppliers;
     co_await classifications;
-    co_await recoverData();
+    if (self)
+        co_await self->recoverData();
 }
 
 void KnifeAddPage::loaded()
