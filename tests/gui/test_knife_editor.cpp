@@ -279,6 +279,27 @@ private slots:
         QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
     }
 
+    // The overlay stands while the knife is on its way; a second press meanwhile sends nothing more.
+    void aSecondPressWhileSavingSendsOnce()
+    {
+        m_holdSave = true;
+        KnifeAddPage* editor = openEditor(nullptr);
+        fillRequired(editor);
+        clickSave(editor);
+        QTRY_COMPARE(m_server.heldCount(), 1);
+        QVERIFY(editor->isBusy());
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Progress);
+        clickSave(editor);
+        QTest::qWait(50);
+        m_server.releaseHeld(ScriptedResponse{200, "{\"message\": \"ok\"}"});
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+        int posts = 0;
+        for (const auto& request : std::as_const(m_server.requests))
+            posts += request.method == "POST" ? 1 : 0;
+        QCOMPARE(posts, 1);
+    }
+
     void aSaveAnswerOfTheWrongShapeIsReported()
     {
         m_saveBody = "{\"knife\": 5}";

@@ -85,6 +85,7 @@ public:
         m_saveBody = "{\"message\": \"ok\"}";
         m_failedPhotos.clear();
         m_holdPhotos = false;
+        m_holdSave = false;
         m_server.script = [this](const RecordedRequest& r) { return answer(r); };
         CatalogConfigService::reset();
 
@@ -124,8 +125,11 @@ protected:
             picture.held = m_holdPhotos;
             return picture;
         }
-        if (r.path.startsWith(QStringLiteral("/knifes/")))
-            return ScriptedResponse{m_saveStatus, m_saveBody};
+        if (r.path.startsWith(QStringLiteral("/knifes/"))) {
+            ScriptedResponse saved{m_saveStatus, m_saveBody};
+            saved.held = m_holdSave && r.method != "GET";
+            return saved;
+        }
         return ScriptedResponse{404, "{}"};
     }
 
@@ -222,4 +226,5 @@ protected:
     QByteArray m_saveBody;
     QStringList m_failedPhotos; // photo paths that answer 404
     bool m_holdPhotos = false;  // photo downloads wait for the test
+    bool m_holdSave = false;    // the knife's POST or PUT waits for the test
 };
