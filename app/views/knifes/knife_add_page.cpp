@@ -17,7 +17,7 @@
 #include "services/knife_service.h"
 #include "services/store_profile_service.h"
 #include "services/supplier_service.h"
-#include "utils/colors.h"
+#include "views/knifes/knife_choice_lists.h"
 #include "views/knifes/knife_date_picker.h"
 #include "views/knifes/knife_photo_strip.h"
 #include "views/knifes/knife_publication_section.h"
@@ -26,7 +26,6 @@
 #include "widgets/form.h"
 #include "widgets/responsive_view.h"
 #include "widgets/snackbar.h"
-#include "widgets/theme.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -42,11 +41,6 @@ using Text = KnifeForm::Text;
 using Money = KnifeForm::Money;
 
 constexpr int kFieldInset = 4; // the fields draw their frames this far inside their edges
-
-QString supplierName(const Supplier& supplier)
-{
-    return supplier.firstName.value_or(QString()) + QLatin1Char(' ') + supplier.lastName.value_or(QString());
-}
 
 // A form rule's message key turned into the field's message.
 std::optional<QString> translated(const std::optional<QString>& key)
@@ -358,50 +352,17 @@ void KnifeAddPage::showDate()
 
 void KnifeAddPage::refreshSupplierChoices()
 {
-    QComboBox* combo = m_supplierChoice->comboBox();
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    int selected = -1;
-    const auto suppliers = m_form->suppliers();
-    for (int i = 0; i < suppliers.size(); ++i) {
-        const auto& supplier = suppliers.at(i);
-        combo->addItem(supplier ? supplierName(*supplier) : QString());
-        if (supplier && supplier == m_form->selectedSupplier())
-            selected = i;
-    }
-    combo->addItem(theme::materialIcon(knifeglyph::add, colors::primaryColor, 18), i18n(QStringLiteral("supplierAdd")));
-    combo->setPlaceholderText(i18n(QStringLiteral("supplierSelect")));
-    combo->setCurrentIndex(selected);
+    showSupplierChoices(m_supplierChoice->comboBox(), *m_form);
 }
 
 void KnifeAddPage::refreshStatusChoices()
 {
-    QComboBox* combo = m_statusChoice->comboBox();
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    const QStringList codes = m_form->statusCodes();
-    for (const QString& code : codes)
-        combo->addItem(i18n(code), code);
-    combo->setCurrentIndex(std::max(0, int(codes.indexOf(m_form->status()))));
+    showStatusChoices(m_statusChoice->comboBox(), *m_form);
 }
 
 void KnifeAddPage::refreshClassificationChoices()
 {
-    QComboBox* combo = m_classificationChoice->comboBox();
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    int selected = -1;
-    const auto classifications = m_form->classifications();
-    for (int i = 0; i < classifications.size(); ++i) {
-        const auto& classification = classifications.at(i);
-        combo->addItem(classification ? classification->acronym.value_or(QString()) + QStringLiteral(" - ") +
-                                            classification->name.value_or(QString())
-                                      : QString());
-        if (classification && classification == m_form->selectedClassification())
-            selected = i;
-    }
-    combo->setPlaceholderText(i18n(QStringLiteral("selectAClassification")));
-    combo->setCurrentIndex(selected);
+    showClassificationChoices(m_classificationChoice->comboBox(), *m_form);
 }
 
 void KnifeAddPage::layoutRows(int columns)
