@@ -30,6 +30,8 @@
 
 #include <stdexcept>
 
+Q_DECLARE_METATYPE(theme::ButtonKind)
+
 namespace {
 std::optional<QString> required(const QString& value)
 {
@@ -519,6 +521,55 @@ private slots:
         QVERIFY(!flag.isOn());
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Error);
         ProgressOverlay::dismiss();
+    }
+
+    // Each kind of button fills with its own colour, whatever button type it is
+    // given to; a disabled filled button turns grey.
+    void buttonKindsPaintTheirColours_data()
+    {
+        QTest::addColumn<theme::ButtonKind>("kind");
+        QTest::addColumn<QColor>("accent");
+        QTest::addColumn<bool>("toolButton");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QColor>("fill");
+        using K = theme::ButtonKind;
+        QTest::newRow("primary") << K::Primary << QColor() << false << true << colors::primaryColor;
+        QTest::newRow("primary disabled") << K::Primary << QColor() << false << false << colors::dividerColor;
+        QTest::newRow("secondary") << K::Secondary << QColor() << false << true << colors::blankColor;
+        QTest::newRow("danger") << K::Danger << QColor() << false << true << colors::redColor;
+        QTest::newRow("text on white") << K::Text << QColor() << false << true << colors::blankColor;
+        QTest::newRow("fab") << K::Fab << QColor() << false << true << colors::primaryColor;
+        QTest::newRow("round in its accent") << K::Round << colors::editColor << false << true << colors::editColor;
+        QTest::newRow("icon on a tool button") << K::Icon << QColor() << true << true << colors::blankColor;
+        QTest::newRow("row") << K::Row << QColor() << false << true << colors::blankColor;
+    }
+    void buttonKindsPaintTheirColours()
+    {
+        QFETCH(theme::ButtonKind, kind);
+        QFETCH(QColor, accent);
+        QFETCH(bool, toolButton);
+        QFETCH(bool, enabled);
+        QFETCH(QColor, fill);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, colors::blankColor);
+        window.setPalette(white);
+        QAbstractButton* button = toolButton ? static_cast<QAbstractButton*>(new QToolButton(&window))
+                                             : new QPushButton(QStringLiteral("Ok"), &window);
+        button->setFixedSize(48, 48);
+        // At rest: neither focused nor under the pointer (which rests at the window's corner).
+        button->setFocusPolicy(Qt::NoFocus);
+        button->move(100, 100);
+        button->setEnabled(enabled);
+        theme::styleButton(button, kind, accent);
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Just inside the top edge, clear of the border and of the text.
+        const QImage shot = window.grab(button->geometry()).toImage();
+        QCOMPARE(shot.pixelColor(shot.width() / 2, 3 * shot.devicePixelRatio()).name(), fill.name());
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     }
 };
 
