@@ -58,6 +58,8 @@ public:
     // Every field in the order of the form. The document number's label and
     // mask follow the type in force (see documentSpec).
     static QList<FieldSpec> fields(Twin twin);
+    // The record's name of the field ("firstName", "postalCode"…).
+    static QString fieldName(Field field);
     FieldSpec documentSpec() const;
 
     QString text(Field field) const { return m_texts.value(field); }

@@ -8,7 +8,11 @@
 #include "views/home_page.h"
 #include "views/knifes/knife_add_page.h"
 #include "views/knifes/knife_info_page.h"
+#include "views/clients/client_add_page.h"
+#include "views/clients/client_info_page.h"
 #include "views/pending_page.h"
+#include "views/suppliers/supplier_add_page.h"
+#include "views/suppliers/supplier_info_page.h"
 #include "views/route_not_found_page.h"
 #include "views/settings/settings_page.h"
 #include "views/settings/settings_profile_page.h"
@@ -28,13 +32,6 @@ ScreenArgumentsPtr screenArgumentsOf(const std::any& value)
 
 using Builder = std::function<Page*(ScreenArgumentsPtr)>;
 
-Builder pending(const char* screenName, const char* titleKey)
-{
-    return [screenName, titleKey](ScreenArgumentsPtr arguments) -> Page* {
-        return new PendingPage(QString::fromLatin1(screenName), QString::fromUtf8(titleKey), std::move(arguments));
-    };
-}
-
 const std::unordered_map<QString, Builder>& routes()
 {
     static const std::unordered_map<QString, Builder> table = {
@@ -46,10 +43,14 @@ const std::unordered_map<QString, Builder>& routes()
         {QStringLiteral("/auth_reset"),
          [](ScreenArgumentsPtr arguments) -> Page* { return new AuthEmailResetPage(std::move(arguments)); }},
         {QStringLiteral("/home"), [](ScreenArgumentsPtr arguments) -> Page* { return new HomePage(arguments); }},
-        {QStringLiteral("/client_add"), pending("ClientAddPage", "clientAdd")},
-        {QStringLiteral("/client_info"), pending("ClientInfoPage", "clientInfo")},
-        {QStringLiteral("/suppliers_add"), pending("SupplierAddPage", "supplierAdd")},
-        {QStringLiteral("/suppliers_info"), pending("SupplierInfoPage", "supplierInfo")},
+        {QStringLiteral("/client_add"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new ClientAddPage(std::move(arguments)); }},
+        {QStringLiteral("/client_info"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new ClientInfoPage(std::move(arguments)); }},
+        {QStringLiteral("/suppliers_add"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new SupplierAddPage(std::move(arguments)); }},
+        {QStringLiteral("/suppliers_info"),
+         [](ScreenArgumentsPtr arguments) -> Page* { return new SupplierInfoPage(std::move(arguments)); }},
         {QStringLiteral("/knifes_add"),
          [](ScreenArgumentsPtr arguments) -> Page* { return new KnifeAddPage(arguments); }},
         {QStringLiteral("/knifes_info"),

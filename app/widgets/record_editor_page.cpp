@@ -132,7 +132,7 @@ void RecordEditorPage::retranslate()
 
 void RecordEditorPage::redraw()
 {
-    m_stack->setCurrentIndex(m_loading ? 0 : 1);
+    m_stack->setCurrentIndex(m_loading && !m_formWhileLoading ? 0 : 1);
     m_banner->setVisible(m_initError.has_value());
     refreshForm();
 }
@@ -197,7 +197,7 @@ QCoro::Task<> RecordEditorPage::runSave()
     QPointer<RecordEditorPage> self(this);
     showSaveMessage(QString());
     if (!validateForm()) {
-        showSaveFailure(i18n(QStringLiteral("checkFieldsError")));
+        reportSaveFailure(i18n(QStringLiteral("checkFieldsError")));
         scrollToFirstError();
         co_return;
     }
@@ -212,11 +212,11 @@ QCoro::Task<> RecordEditorPage::runSave()
         co_await self->saveRecord(busy);
     } catch (const std::exception& e) {
         if (self)
-            self->showSaveFailure(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+            self->reportSaveFailure(self->errorPrefix() + QString::fromUtf8(e.what()));
     } catch (...) {
         logCaught("RecordEditorPage::save");
         if (self)
-            self->showSaveFailure(QStringLiteral("Erro: unknown error"));
+            self->reportSaveFailure(self->errorPrefix() + QStringLiteral("unknown error"));
     }
 }
 

@@ -59,6 +59,14 @@ protected:
     QVBoxLayout* formLayout() const { return m_column; }
     CustomElevatedButton* saveButton() const { return m_save; }
 
+    // What a failed save says ("Erro: " and the error's text): under the save
+    // button and in the snack bar; an editor may say it its own way.
+    virtual void reportSaveFailure(const QString& text) { showSaveFailure(text); }
+    // Put before the text of an error raised while saving.
+    virtual QString errorPrefix() const { return QStringLiteral("Erro: "); }
+    // The form shows at once, and is filled when the start sequence ends.
+    void setFormWhileLoading(bool shown) { m_formWhileLoading = shown; }
+
     // Runs the start sequence (the subclass calls it once its form is built).
     void startLoading();
     // For tasks of the start sequence that run side by side: the first error is the one shown.
@@ -67,18 +75,20 @@ protected:
     void save();
     // Under the save button, and in the snack bar.
     void showSaveFailure(const QString& text);
+    // Only under the save button (empty: nothing).
+    void showSaveMessage(const QString& text);
     // Redraws the loading state, the banner and the form.
     void redraw();
 
 private:
     QCoro::Task<> runStart();
     QCoro::Task<> runSave();
-    void showSaveMessage(const QString& text);
     void scrollToFirstError();
 
     QString m_titleKey;
     QString m_saveKey;
     bool m_loading = true;
+    bool m_formWhileLoading = false;
     std::optional<QString> m_initError;
     BusyFlag m_busy;
 
