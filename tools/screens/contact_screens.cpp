@@ -10,7 +10,12 @@
 
 #include "helpers/localization.h"
 #include "main/my_app.h"
+#include "models/client.h"
+#include "models/supplier.h"
+#include "views/contacts/contact_add_page.h"
 #include "views/contacts/contact_list_page.h"
+#include "widgets/custom_elevated_button.h"
+#include "widgets/custom_text_form_field.h"
 #include "views/home_page.h"
 
 #include <QBuffer>
@@ -92,6 +97,64 @@ private slots:
                 home->setCurrentIndex(HomePage::SuppliersTab);
                 QTest::qWait(700);
                 screens::save(&app, name + QStringLiteral("-suppliers"));
+            }
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
+    void editorsAndDetails()
+    {
+        GuiTestEnvironment env;
+        const QString base = m_server.baseUrl();
+        auto client = std::make_shared<Client>();
+        client->id = QStringLiteral("c1");
+        client->firstName = QStringLiteral("Ana");
+        client->lastName = QStringLiteral("Souza");
+        client->documentType = QStringLiteral("CPF");
+        client->documentNumber = QStringLiteral("529.982.247-25");
+        client->email = QStringLiteral("ana@faca.com.br");
+        client->phone = QStringLiteral("(11) 3333-4444");
+        client->mobile = QStringLiteral("(11) 98888-7777");
+        client->postalCode = QStringLiteral("01310-100");
+        client->street = QStringLiteral("Avenida Paulista");
+        client->number = QStringLiteral("1000");
+        client->neighborhood = QStringLiteral("Bela Vista");
+        client->city = QStringLiteral("São Paulo");
+        client->state = QStringLiteral("SP");
+        client->country = QStringLiteral("Brasil");
+        client->notes = QStringLiteral("Prefere facas de cozinha com cabo de madeira.");
+        client->photo = base + QStringLiteral("/photos/0.png");
+        auto supplier = std::make_shared<Supplier>();
+        supplier->firstName = QStringLiteral("Aços");
+        supplier->lastName = QStringLiteral("Brasil");
+        supplier->documentType = QStringLiteral("CNPJ");
+        supplier->documentNumber = QStringLiteral("11.222.333/0001-81");
+        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            for (const int width : {1100, 560}) {
+                MyApp app;
+                ScreenArgumentsPtr args = showHomeSignedIn(app);
+                app.resize(width, 900);
+                const QString name = QStringLiteral("%1-%2").arg(locale.left(2), width > 700 ? "wide" : "narrow");
+                const auto shoot = [&](const QString& route, const QString& picture) {
+                    app.navigator()->open(route, args);
+                    QTest::qWait(500);
+                    screens::save(&app, picture + QStringLiteral("-") + name);
+                };
+                args->client = client;
+                shoot(QStringLiteral("/client_info"), QStringLiteral("client-info"));
+                shoot(QStringLiteral("/client_add"), QStringLiteral("client-edit"));
+                args->client.reset();
+                shoot(QStringLiteral("/client_add"), QStringLiteral("client-add"));
+                app.navigator()->top()->findChild<CustomElevatedButton*>(QStringLiteral("saveButton"))->click();
+                QTest::qWait(300);
+                screens::save(&app, QStringLiteral("client-add-invalid-") + name);
+                args->supplier = supplier;
+                args->readOnly = false;
+                shoot(QStringLiteral("/suppliers_info"), QStringLiteral("supplier-info"));
+                args->readOnly = true;
+                shoot(QStringLiteral("/suppliers_info"), QStringLiteral("supplier-info-readonly"));
+                shoot(QStringLiteral("/suppliers_add"), QStringLiteral("supplier-edit"));
             }
         }
         Localization::instance().setLocale(QStringLiteral("pt_BR"));

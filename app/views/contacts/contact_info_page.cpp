@@ -115,7 +115,7 @@ void ContactInfoPage::buildRows()
         return row;
     };
     const auto single = [&](const char* key, std::optional<QString> ContactFields::*member, const char* name) {
-        QWidget* row = text(i18n(QString::fromLatin1(key)), value(member), QString::fromLatin1(name));
+        QWidget* row = text(i18n(QString::fromUtf8(key)), value(member), QString::fromLatin1(name));
         m_rowsLayout->addWidget(row);
         m_rows << row;
     };
@@ -127,18 +127,18 @@ void ContactInfoPage::buildRows()
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
-        layout->addWidget(text(i18n(QString::fromLatin1(leftKey)), value(left), QString::fromLatin1(leftName)),
+        layout->addWidget(text(i18n(QString::fromUtf8(leftKey)), value(left), QString::fromLatin1(leftName)),
                           leftShare, Qt::AlignTop);
-        layout->addWidget(text(i18n(QString::fromLatin1(rightKey)), value(right), QString::fromLatin1(rightName)),
+        layout->addWidget(text(i18n(QString::fromUtf8(rightKey)), value(right), QString::fromLatin1(rightName)),
                           rightShare, Qt::AlignTop);
         m_rowsLayout->addWidget(line);
         m_rows << line;
     };
     const auto caption = [&](const char* key) {
-        auto* widget = new SectionCaption(i18n(QString::fromLatin1(key)), m_body);
+        auto* widget = new SectionCaption(i18n(QString::fromUtf8(key)), m_body);
         m_rowsLayout->addWidget(widget);
         m_rows << widget;
-        m_captions.append({widget, QString::fromLatin1(key)});
+        m_captions.append({widget, QString::fromUtf8(key)});
     };
 
     caption("personalData");
