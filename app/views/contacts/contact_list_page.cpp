@@ -289,12 +289,7 @@ QCoro::Task<> ContactListPage::fetch()
     m_fetching = false;
     m_slowTimer->stop();
     if (answer) {
-        m_list = std::move(answer);
-        m_model->setContacts(*m_list);
-        m_noMatch->setVisible(m_model->rowCount() == 0 && m_model->totalCount() > 0);
-        m_view->setVisible(!m_noMatch->isVisible());
-        refreshCount();
-        showBody(m_list->isEmpty() ? Body::Empty : Body::List);
+        showContacts(std::move(*answer));
         co_return;
     }
     if (!m_list) {
@@ -304,6 +299,16 @@ QCoro::Task<> ContactListPage::fetch()
     // The earlier list stays in hand; the failure is said, not hidden.
     showBody(m_list->isEmpty() ? Body::Empty : Body::List);
     showSnackbar(this, i18n(QStringLiteral("contactsLoadFailed")));
+}
+
+void ContactListPage::showContacts(QList<ContactPtr> contacts)
+{
+    m_list = std::move(contacts);
+    m_model->setContacts(*m_list);
+    m_noMatch->setVisible(m_model->rowCount() == 0 && m_model->totalCount() > 0);
+    m_view->setVisible(!m_noMatch->isVisible());
+    refreshCount();
+    showBody(m_list->isEmpty() ? Body::Empty : Body::List);
 }
 
 void ContactListPage::showBody(Body body)

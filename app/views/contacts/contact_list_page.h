@@ -57,6 +57,8 @@ public:
 
     // Asks the server again (what every return to the tab does).
     QCoro::Task<> fetch();
+    // Shows an answer of the server: the list, or the invitation when it is empty.
+    void showContacts(QList<ContactPtr> contacts);
     QCoro::Task<> openContact(int row);
     QCoro::Task<> openEditor();
 
