@@ -1,11 +1,7 @@
 // The knife editor, driven as a user drives it, against a recording server.
 
 #include "coro_test.h"
-#include "fake_documents.h"
-#include "fake_session.h"
-#include "gui_test_app.h"
-#include "knife_test_support.h"
-#include "recording_server.h"
+#include "knife_editor_fixture.h"
 
 #include "helpers/localization.h"
 #include "main/my_app.h"
@@ -50,17 +46,6 @@
 
 namespace {
 
-// The supplier editor comes later; this one closes with the arguments it was given,
-// after the test has written a supplier into them (or closes with nothing).
-class StandInSupplierEditor : public Page
-{
-public:
-    explicit StandInSupplierEditor(ScreenArgumentsPtr arguments) : Page(std::move(arguments))
-    {
-        setObjectName(QStringLiteral("SupplierAddPage"));
-    }
-};
-
 QJsonObject bodyOf(const RecordedRequest& request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -84,13 +69,6 @@ const QList<QPair<const char*, const char*>> kTextFields = {
     {"publicDescriptionField", "publicDescription"},
 };
 
-// Each stored photo its own colour, by its number ("/photos/2.png").
-QColor photoColour(const QString& path)
-{
-    const int number = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
-    return QColor::fromHsv(number * 90 % 360, 200, 160);
-}
-
 // Where a widget is drawn, in the coordinates of `ancestor`.
 QRect rectIn(const QWidget* widget, const QWidget* ancestor)
 {
@@ -99,57 +77,13 @@ QRect rectIn(const QWidget* widget, const QWidget* ancestor)
 
 } // namespace
 
-class TestKnifeEditor : public QObject
+class TestKnifeEditor : public KnifeEditorFixture
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
-        QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
-        for (const char* name : {"a", "b", "c", "d", "e"}) {
-            QFile file(m_files.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(pictureBytes(QColor::fromHsv(int(name[0]) * 40 % 360, 200, 200), QSize(60, 40)));
-        }
-    }
-
-    void init()
-    {
-        m_env = std::make_unique<GuiTestEnvironment>();
-        m_picker = std::make_shared<ScriptedFilePicker>();
-        m_share = std::make_shared<RecordingShareSheet>();
-        m_env->registry.provide<FilePicker>(m_picker);
-        m_env->registry.provide<ShareSheet>(m_share);
-        m_server.requests.clear();
-        m_storeSlug = QStringLiteral("loja-da-ana");
-        m_suppliers = QStringLiteral("[{\"_id\": {\"$oid\": \"s1\"}, \"firstName\": \"Ana\", \"lastName\": \"Lima\"},"
-                                     " {\"_id\": {\"$oid\": \"s2\"}, \"firstName\": \"Rui\", \"lastName\": null}]");
-        m_classifications = QStringLiteral("[{\"_id\": {\"$oid\": \"c1\"}, \"name\": \"Caça\", \"acronym\": \"CC\"},"
-                                           " {\"_id\": {\"$oid\": \"c2\"}, \"name\": \"Chef\", \"acronym\": \"CH\"}]");
-        m_saveStatus = 200;
-        m_saveBody = "{\"message\": \"ok\"}";
-        m_failedPhotos.clear();
-        m_holdPhotos = false;
-        m_server.script = [this](const RecordedRequest& r) { return answer(r); };
-        CatalogConfigService::reset();
-
-        m_app = std::make_unique<MyApp>(nullptr, [](const RouteSettings& settings) -> Page* {
-            if (settings.name == QStringLiteral("/suppliers_add")) {
-                const auto* arguments = std::any_cast<ScreenArgumentsPtr>(&settings.arguments);
-                return new StandInSupplierEditor(arguments ? *arguments : nullptr);
-            }
-            return RouteGenerator::generatorRoute(settings);
-        });
-        m_args = showHomeSignedIn(*m_app);
-    }
-
-    void cleanup()
-    {
-        Localization::instance().setLocale(QStringLiteral("pt_BR"));
-        m_app.reset();
-        m_env.reset();
-    }
+    void initTestCase() { QVERIFY(setUpOnce()); }
+    void init() { startApp(); }
+    void cleanup() { stopApp(); }
 
     void newKnifeStartsEmpty()
     {
@@ -343,6 +277,27 @@ private slots:
         m_saveStatus = 200;
         clickSave(editor);
         QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+    }
+
+    // The overlay stands while the knife is on its way; a second press meanwhile sends nothing more.
+    void aSecondPressWhileSavingSendsOnce()
+    {
+        m_holdSave = true;
+        KnifeAddPage* editor = openEditor(nullptr);
+        fillRequired(editor);
+        clickSave(editor);
+        QTRY_COMPARE(m_server.heldCount(), 1);
+        QVERIFY(editor->isBusy());
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Progress);
+        clickSave(editor);
+        QTest::qWait(50);
+        m_server.releaseHeld(ScriptedResponse{200, "{\"message\": \"ok\"}"});
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+        int posts = 0;
+        for (const auto& request : std::as_const(m_server.requests))
+            posts += request.method == "POST" ? 1 : 0;
+        QCOMPARE(posts, 1);
     }
 
     void aSaveAnswerOfTheWrongShapeIsReported()
@@ -581,7 +536,6 @@ private slots:
                         m_app->childAt(rectIn(tile, m_app.get()).center()) == tile);
             QCOMPARE(tile->accessibleName(), QStringLiteral("Foto %1").arg(i + 1));
         }
-        shot(QStringLiteral("picked-photos-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
         const QImage shown = m_app->grab().toImage();
         auto* second = editor->findChild<PhotoTile*>(QStringLiteral("photoTile1"));
         const QPoint middle = rectIn(second, m_app.get()).center();
@@ -702,7 +656,6 @@ private slots:
                     placeholder->x() < editor->findChild<PhotoTile*>(QStringLiteral("photoTile1"))->x());
         auto* reload = editor->findChild<QPushButton*>(QStringLiteral("reloadPhotosButton"));
         QVERIFY(reload && reload->isVisible());
-        shot(QStringLiteral("missing-photo"));
 
         // Still failing: still named.
         QTest::mouseClick(reload, Qt::LeftButton);
@@ -714,7 +667,6 @@ private slots:
         QPushButton* cancel = nullptr;
         QTRY_VERIFY((cancel = findInModals<QPushButton>(editor, "cancelButton")) != nullptr);
         QVERIFY(findInModals<QLabel>(editor, "message")->text().contains(QStringLiteral("Foto 2")));
-        shot(QStringLiteral("missing-photo-save"));
         QTest::mouseClick(cancel, Qt::LeftButton);
         QTRY_COMPARE(ModalLayer::openOver(editor).size(), 0);
         QVERIFY(!hasRequest("PUT"));
@@ -782,140 +734,9 @@ private slots:
         auto* bar = editor->findChild<QWidget*>(QStringLiteral("snackbar"));
         QVERIFY(bar && bar->isVisible());
         QVERIFY(!rectIn(bar, editor).intersects(rectIn(save, editor)));
-        shot(QStringLiteral("refused-save-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
-    }
-
-    // With KNIFE_SHOTS set to a folder: pictures of the editor, wide and narrow, in both languages.
-    void screenshots()
-    {
-        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
-        if (folder.isEmpty())
-            QSKIP("KNIFE_SHOTS not set");
-        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
-            Localization::instance().setLocale(locale);
-            for (const int width : {1280, 600}) {
-                m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
-                auto knife = storedKnife();
-                knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png"),
-                                            m_server.baseUrl() + QStringLiteral("/photos/2.png")};
-                knife->status = QStringLiteral("sold");
-                knife->usdExchangeRate = 5.2;
-                knife->purchaseValueUSD = 237.4;
-                knife->notes = QStringLiteral("Cabo de ipê com guarda de latão.");
-                KnifeAddPage* editor = openEditor(knife);
-                m_app->resize(width, 900);
-                QTest::qWait(200);
-                const QString name = QStringLiteral("%1/editor-%2-%3").arg(folder, locale).arg(width);
-                m_app->grab().save(name + QStringLiteral("-top.png"));
-                auto* body = editor->findChild<QWidget*>(QStringLiteral("formBody"));
-                body->grab().save(name + QStringLiteral("-form.png"));
-                QTest::keyClick(field(editor, "purchaseDateField")->lineEdit(), Qt::Key_Return);
-                QTest::qWait(200);
-                m_app->grab().save(name + QStringLiteral("-date.png"));
-                findInModals<QPushButton>(editor, "datePickerCancel")->click();
-                editor->findChild<PhotoTile*>(QStringLiteral("photoTile0"))->click();
-                QTest::qWait(200);
-                m_app->grab().save(name + QStringLiteral("-photo.png"));
-                findInModals<QPushButton>(editor, "removePhotoButton")->click();
-                QTest::qWait(300);
-                m_app->grab().save(name + QStringLiteral("-photo-remove.png"));
-                findInModals<QPushButton>(editor, "cancelButton")->click();
-                QTest::qWait(100);
-                ModalLayer::openOver(editor).first()->close();
-                QTest::qWait(100);
-                clickSave(editor); // nothing changed on the server side: it goes home
-                QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
-                KnifeAddPage* empty = openEditor(nullptr);
-                clickSave(empty);
-                QTest::qWait(100);
-                m_app->grab().save(name + QStringLiteral("-new-checked.png"));
-            }
-        }
-        Localization::instance().setLocale(QStringLiteral("pt_BR"));
     }
 
 private:
-    ScriptedResponse answer(const RecordedRequest& r)
-    {
-        const auto json = [](const QString& text) { return ScriptedResponse{200, text.toUtf8()}; };
-        if (r.path == QStringLiteral("/public/catalog-config"))
-            return json(QStringLiteral("{\"catalogBaseUrl\": \"https://catalogo.example\"}"));
-        if (r.path == QStringLiteral("/store-profile/me"))
-            return json(QStringLiteral("{\"storeProfile\": {\"slug\": \"%1\"}}").arg(m_storeSlug));
-        if (r.path.startsWith(QStringLiteral("/suppliers/")))
-            return json(QStringLiteral("{\"suppliers\": %1}").arg(m_suppliers));
-        if (r.path == QStringLiteral("/classifications"))
-            return json(QStringLiteral("{\"classifications\": %1}").arg(m_classifications));
-        if (r.path.startsWith(QStringLiteral("/photos/"))) {
-            if (m_failedPhotos.contains(r.path))
-                return ScriptedResponse{404, "{}"};
-            ScriptedResponse picture{200, pictureBytes(photoColour(r.path), QSize(60, 40)), "image/png"};
-            picture.held = m_holdPhotos;
-            return picture;
-        }
-        if (r.path.startsWith(QStringLiteral("/knifes/")))
-            return ScriptedResponse{m_saveStatus, m_saveBody};
-        return ScriptedResponse{404, "{}"};
-    }
-
-    std::shared_ptr<Knife> storedKnife()
-    {
-        auto knife = std::make_shared<Knife>();
-        knife->id = QStringLiteral("k1");
-        knife->authUser = m_args->authUser;
-        knife->model = QStringLiteral("Velha");
-        knife->knifeCode = QStringLiteral("FACA VELHA");
-        knife->purchaseDate = QStringLiteral("2024-03-05");
-        knife->purchaseValueBRL = 1234.5;
-        knife->isPublic = true;
-        knife->publicSlug = QStringLiteral("outra");
-        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png")};
-        auto supplier = std::make_shared<Supplier>();
-        supplier->id = QStringLiteral("s7");
-        supplier->firstName = QStringLiteral("Zé");
-        supplier->lastName = QStringLiteral("Antigo");
-        knife->supplier = supplier;
-        auto classification = std::make_shared<Classification>();
-        classification->id = QStringLiteral("c2");
-        classification->name = QStringLiteral("Chef");
-        knife->classification = classification;
-        return knife;
-    }
-
-    KnifeAddPage* openEditor(std::shared_ptr<Knife> knife)
-    {
-        m_args->knife = std::move(knife);
-        m_app->navigator()->open(QStringLiteral("/knifes_add"), m_args);
-        auto* editor = qobject_cast<KnifeAddPage*>(m_app->navigator()->top());
-        if (!editor)
-            return nullptr;
-        (void)QTest::qWaitFor([editor] { return !editor->isLoading(); }, 10000);
-        return editor;
-    }
-
-    void fillRequired(KnifeAddPage* editor)
-    {
-        m_picker->answers << QStringList{m_files.filePath(QStringLiteral("e.png"))};
-        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("addPhotoButton")), Qt::LeftButton);
-        (void)QTest::qWaitFor([editor] { return editor->photoBytes().size() == 1; }, 5000);
-        chooseEntry(combo(editor, "supplierChoice"), 1);
-        chooseEntry(combo(editor, "classificationChoice"), 0);
-        QTest::keyClicks(field(editor, "modelField")->lineEdit(), QStringLiteral("Bowie"));
-        QTest::keyClicks(field(editor, "knifeCodeField")->lineEdit(), QStringLiteral("faca 01"));
-    }
-
-    static void chooseEntry(QComboBox* box, int index)
-    {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
-
-    void clickSave(KnifeAddPage* editor)
-    {
-        auto* save = editor->findChild<CustomElevatedButton*>(QStringLiteral("saveButton"));
-        save->click();
-    }
-
     bool hasRequest(const QByteArray& method) const
     {
         for (const auto& request : m_server.requests) {
@@ -934,50 +755,7 @@ private:
         return {};
     }
 
-    template <class T> static T* findInModals(QWidget* context, const char* name)
-    {
-        for (ModalLayer* modal : ModalLayer::openOver(context)) {
-            if (auto* found = modal->findChild<T*>(QString::fromLatin1(name)))
-                return found;
-        }
-        return nullptr;
-    }
-
-    static CustomTextFormField* field(QWidget* editor, const char* name)
-    {
-        return editor->findChild<CustomTextFormField*>(QString::fromLatin1(name));
-    }
-    static QComboBox* combo(QWidget* editor, const char* name)
-    {
-        return editor->findChild<QComboBox*>(QString::fromLatin1(name));
-    }
     static QString title(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(); }
-
-    // With KNIFE_SHOTS set to a folder: the window as it is now, for a person to look at.
-    void shot(const QString& name) const
-    {
-        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(200); // settled, as a person would see it
-        m_app->grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
-    }
-
-    RecordingServer m_server;
-    FakeSession m_session;
-    QTemporaryDir m_files;
-    std::unique_ptr<GuiTestEnvironment> m_env;
-    std::shared_ptr<ScriptedFilePicker> m_picker;
-    std::shared_ptr<RecordingShareSheet> m_share;
-    std::unique_ptr<MyApp> m_app;
-    ScreenArgumentsPtr m_args;
-    QString m_storeSlug;
-    QString m_suppliers;
-    QString m_classifications;
-    int m_saveStatus = 200;
-    QByteArray m_saveBody;
-    QStringList m_failedPhotos; // photo paths that answer 404
-    bool m_holdPhotos = false;  // photo downloads wait for the test
 };
 
 QTEST_MAIN(TestKnifeEditor)
