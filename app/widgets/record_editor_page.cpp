@@ -22,9 +22,6 @@
 namespace {
 constexpr int kFieldInset = 4; // the fields draw their frames this far inside their edges
 
-const QString kRetryText = QStringLiteral("Tentar novamente");
-const QString kBannerText =
-    QStringLiteral("Alguns dados não puderam ser carregados. Verifique a conexão e tente novamente.");
 } // namespace
 
 RecordEditorPage::RecordEditorPage(ScreenArgumentsPtr arguments, QString titleKey, QString saveKey, QWidget* parent)
@@ -39,9 +36,18 @@ RecordEditorPage::RecordEditorPage(ScreenArgumentsPtr arguments, QString titleKe
     m_stack = new QStackedWidget(this);
     auto* loading = new QWidget;
     auto* loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch();
     auto* spinner = new Spinner(40, colors::primaryColor, loading);
     spinner->setObjectName(QStringLiteral("loadingIndicator"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
+    // What the wait is for; the app bar's back arrow is the way out.
+    m_loadingText = new QLabel(loading);
+    m_loadingText->setObjectName(QStringLiteral("loadingText"));
+    m_loadingText->setAlignment(Qt::AlignCenter);
+    m_loadingText->setFont(theme::font(15));
+    loadingLayout->addSpacing(12);
+    loadingLayout->addWidget(m_loadingText);
+    loadingLayout->addStretch();
     m_stack->addWidget(new ResponsiveView(loading));
 
     m_scroll = new QScrollArea;
@@ -80,14 +86,13 @@ RecordEditorPage::RecordEditorPage(ScreenArgumentsPtr arguments, QString titleKe
                                            " border-radius: 8px; }"));
     auto* bannerLayout = new QHBoxLayout(m_banner);
     bannerLayout->setContentsMargins(12, 8, 8, 8);
-    m_bannerText = new QLabel(kBannerText, m_banner);
+    m_bannerText = new QLabel(m_banner);
     m_bannerText->setObjectName(QStringLiteral("initErrorText"));
     m_bannerText->setWordWrap(true);
     m_bannerText->setFont(theme::font(14));
     bannerLayout->addWidget(m_bannerText, 1);
-    m_retry = new QPushButton(kRetryText, m_banner);
+    m_retry = new QPushButton(m_banner);
     m_retry->setObjectName(QStringLiteral("retryButton"));
-    m_retry->setAccessibleName(kRetryText);
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
                                           " font-weight: 700; font-size: 14px; padding: 6px 10px; }")
@@ -119,13 +124,23 @@ RecordEditorPage::RecordEditorPage(ScreenArgumentsPtr arguments, QString titleKe
     m_save->setObjectName(QStringLiteral("saveButton"));
     m_save->setParent(m_saveBar);
     bar->addWidget(m_save);
+    translateOwnTexts();
 }
 
 RecordEditorPage::~RecordEditorPage() = default;
 
+void RecordEditorPage::translateOwnTexts()
+{
+    m_loadingText->setText(i18n(QStringLiteral("loading")));
+    m_bannerText->setText(i18n(QStringLiteral("recordLoadFailed")));
+    m_retry->setText(i18n(QStringLiteral("knivesLoadRetry")));
+    m_retry->setAccessibleName(m_retry->text());
+}
+
 void RecordEditorPage::retranslate()
 {
     m_appBar->setTitle(i18n(m_titleKey));
+    translateOwnTexts();
     m_save->setLabel(i18n(m_saveKey));
     redraw();
 }

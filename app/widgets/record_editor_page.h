@@ -83,6 +83,7 @@ protected:
 private:
     QCoro::Task<> runStart();
     QCoro::Task<> runSave();
+    void translateOwnTexts();
     void scrollToFirstError();
 
     QString m_titleKey;
@@ -97,6 +98,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_column = nullptr;
+    QLabel* m_loadingText = nullptr;
     QFrame* m_banner = nullptr;
     QLabel* m_bannerText = nullptr;
     QPushButton* m_retry = nullptr;
