@@ -124,6 +124,19 @@ void BM_ResponseToFirstRows(benchmark::State& state)
 }
 BENCHMARK(BM_ResponseToFirstRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The page's own share of the above: decoded records to the first rows drawn.
+void BM_DecodedToFirstRows(benchmark::State& state)
+{
+    const QList<ContactPtr> contacts = decode(responseBytes());
+    auto page = newPage();
+    for (auto _ : state) {
+        page->showContacts(contacts);
+        const QPixmap drawn = page->grab();
+        benchmark::DoNotOptimize(drawn.cacheKey());
+    }
+}
+BENCHMARK(BM_DecodedToFirstRows)->Unit(benchmark::kMillisecond);
+
 // One screen further down per frame, to the end; the slowest frame is reported.
 void BM_ScrollToEnd(benchmark::State& state)
 {

@@ -29,10 +29,8 @@ void ContactListModel::setContacts(QList<ContactPtr> contacts)
 {
     beginResetModel();
     m_all = std::move(contacts);
+    // Built on the first search: the list shows without waiting for them.
     m_haystacks.clear();
-    m_haystacks.reserve(m_all.size());
-    for (const ContactPtr& contact : m_all)
-        m_haystacks.append(contact ? haystack(*contact) : QString());
     refilter();
     endResetModel();
 }
@@ -51,6 +49,12 @@ void ContactListModel::refilter()
 {
     m_rows.clear();
     const QString needle = normalizeText(m_filter);
+    if (!needle.isEmpty() && m_haystacks.size() != m_all.size()) {
+        m_haystacks.clear();
+        m_haystacks.reserve(m_all.size());
+        for (const ContactPtr& contact : std::as_const(m_all))
+            m_haystacks.append(contact ? haystack(*contact) : QString());
+    }
     for (int i = 0; i < m_all.size(); ++i) {
         if (m_all.at(i) && (needle.isEmpty() || m_haystacks.at(i).contains(needle)))
             m_rows.append(i);
