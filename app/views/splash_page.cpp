@@ -1,8 +1,10 @@
 #include "views/splash_page.h"
 
+#include "helpers/async.h"
 #include "helpers/localization.h"
 #include "main/app_binding.h"
 #include "services/auth/authentication.h"
+#include "views/auth/sign_in_flow.h"
 #include "services/auth/firebase_auth_client.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
@@ -52,7 +54,7 @@ SplashPage::SplashPage(QWidget* parent) : Page(nullptr, parent)
     connect(m_offline, &QPushButton::clicked, this, &SplashPage::continueOffline);
     layout->addWidget(m_offline, 0, Qt::AlignHCenter);
     retranslate();
-    connect(this, &Page::firstLayout, this, [this] { runSequence(); });
+    connect(this, &Page::firstLayout, this, [this] { launch(this, runSequence(), "SplashPage::runSequence"); });
 }
 
 void SplashPage::retranslate()
@@ -87,10 +89,10 @@ QCoro::Task<> SplashPage::runSequence()
         co_await Authentication::instance().auth().whenRestored();
         if (!Page::isShown(self))
             co_return;
-        co_await Authentication::instance().checkUser(self, true);
-    } catch (const std::exception& e) {
+        co_await SignInFlow::checkUser(self, true);
+    } catch (...) {
         // The check routes by itself; nothing is left to show here.
-        qWarning().noquote() << "The user check at start failed:" << e.what();
+        logCaught("SplashPage::runSequence");
     }
 }
 

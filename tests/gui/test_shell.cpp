@@ -8,7 +8,7 @@
 #include "main/engine_view_controller.h"
 #include "main/my_app.h"
 #include "platform/credential_store.h"
-#include "platform/desktop/widget_plugins.h"
+#include "main/widget_plugins.h"
 #include "platform/file_picker.h"
 #include "platform/share_sheet.h"
 #include "platform/plugin_registrar.h"
