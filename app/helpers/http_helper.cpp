@@ -112,7 +112,11 @@ QCoro::Task<HttpHelper::RawReply> HttpHelper::raw(QByteArray verb, QString url, 
 
     RawReply answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.complete = reply->error() == QNetworkReply::NoError;
+    // An error status is an answer too; connection, proxy and time-limit errors (below 200) are not.
+    const QNetworkReply::NetworkError error = reply->error();
+    answer.complete =
+        error == QNetworkReply::NoError ||
+        (answer.status != 0 && error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolFailure);
     answer.body = reply->readAll();
     qCDebug(lcHttp).noquote() << verb << reply->url().toDisplayString(QUrl::RemoveQuery) << answer.status
                               << (answer.complete ? "" : "(incomplete)") << answer.body.size() << "bytes";
