@@ -9,6 +9,7 @@
 #include "utils/assets.h"
 #include "utils/colors.h"
 #include "widgets/responsive_view.h"
+#include "widgets/theme.h"
 
 #include <QCoroTimer>
 #include <QDebug>
@@ -40,16 +41,23 @@ SplashPage::SplashPage(QWidget* parent) : Page(nullptr, parent)
     m_status = new QLabel(m_content);
     m_status->setObjectName(QStringLiteral("splashStatus"));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(colors::greyColor.name()));
+    m_status->setFont(theme::font(15));
+    QPalette statusPalette = m_status->palette();
+    statusPalette.setColor(QPalette::WindowText, colors::greyColor);
+    m_status->setPalette(statusPalette);
     m_status->hide();
     layout->addWidget(m_status);
     m_offline = new QPushButton(m_content);
     m_offline->setObjectName(QStringLiteral("splashContinueOffline"));
     m_offline->setCursor(Qt::PointingHandCursor);
-    m_offline->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                            " font-size: 15px; font-weight: 600; text-decoration: underline;"
-                                            " padding: 8px; }")
-                                 .arg(colors::primaryColor.name()));
+    // A link, not a button: underlined text in the primary colour.
+    m_offline->setFlat(true);
+    QFont link = theme::font(15, 600);
+    link.setUnderline(true);
+    m_offline->setFont(link);
+    QPalette offlinePalette = m_offline->palette();
+    offlinePalette.setColor(QPalette::ButtonText, colors::primaryColor);
+    m_offline->setPalette(offlinePalette);
     m_offline->hide();
     connect(m_offline, &QPushButton::clicked, this, &SplashPage::continueOffline);
     layout->addWidget(m_offline, 0, Qt::AlignHCenter);

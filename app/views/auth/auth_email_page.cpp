@@ -132,10 +132,8 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
     QFont linkFont = theme::font(18);
     linkFont.setUnderline(true);
     m_forget->setFont(linkFont);
-    m_forget->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
-                                           " padding: 4px 2px; }"
-                                           "QPushButton:focus { background: rgba(255, 255, 255, 0.16);"
-                                           " border-radius: 6px; }"));
+    m_forget->setStyleSheet(
+        AuthScaffold::surfaceButtonStyle(QStringLiteral("QPushButton"), 6, QStringLiteral("4px 2px")));
     connect(m_forget, &QPushButton::clicked, this, [this] { launch(this, openReset(), "AuthEmailPage::openReset"); });
     step->addWidget(m_forget, 0, Qt::AlignRight);
     column->addWidget(m_passwordStep);

@@ -50,10 +50,8 @@ AuthPage::AuthPage(QWidget* parent) : Page(nullptr, parent)
     m_language->setIconSize(QSize(20, 20));
     m_language->setCursor(Qt::PointingHandCursor);
     m_language->setFont(theme::font(15, 500));
-    m_language->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
-                                             " padding: 8px 12px; border-radius: 18px; }"
-                                             "QPushButton:hover { background: rgba(255, 255, 255, 0.12); }"
-                                             "QPushButton:focus { background: rgba(255, 255, 255, 0.18); }"));
+    m_language->setStyleSheet(
+        AuthScaffold::surfaceButtonStyle(QStringLiteral("QPushButton"), 18, QStringLiteral("8px 12px")));
     connect(m_language, &QPushButton::clicked, this,
             [this] { launch(this, chooseLanguage(), "AuthPage::chooseLanguage"); });
     m_topBar->setTrailing(m_language);
