@@ -27,8 +27,8 @@ QString termsHtml()
 {
     const QString link = DeploymentSettings::current().privacyPolicyUrl().toHtmlEscaped();
     const auto anchor = [&link](const QString& text) {
-        return QStringLiteral("<a href=\"%1\" style=\"color:#000000; font-weight:700; text-decoration:none;\">%2</a>")
-            .arg(link, text.toHtmlEscaped());
+        return QStringLiteral("<a href=\"%1\" style=\"color:%2; font-weight:700; text-decoration:none;\">%3</a>")
+            .arg(link, colors::blackColor.name(), text.toHtmlEscaped());
     };
     return QStringLiteral("<div align=\"center\">%1 <br>%2%3%4.</div>")
         .arg(i18n(QStringLiteral("createAccountAcceptTerms")).toHtmlEscaped(),
