@@ -4,9 +4,12 @@
 
 #include "auth_screen_fixture.h"
 #include "screen_sets.h"
+#include "stalled_credential_store.h"
 
+#include "helpers/async.h"
 #include "helpers/localization.h"
 #include "utils/deployment_settings.h"
+#include "views/splash_page.h"
 #include "views/auth/auth_scaffold.h"
 #include "widgets/elevated_custom.h"
 #include "widgets/input_custom.h"
@@ -105,6 +108,18 @@ private slots:
             ModalLayer::openOver(m_f.app.get()).first()->close({});
         }
         Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
+    // The splash screen once the check has taken long enough to say so.
+    void splashWaiting()
+    {
+        auto store = std::make_shared<StalledCredentialStore>();
+        m_f.env->registry.provide<CredentialStore>(store);
+        launch(m_f.app.get(), m_f.client->restore(), "AuthScreens::splashWaiting");
+        m_f.app->navigator()->replaceAll(QStringLiteral("/"));
+        QTest::qWait(SplashPage::waitMs + SplashPage::slowCheckMs + 300);
+        screens::save(m_f.app.get(), QStringLiteral("pt-splash-waiting"));
+        store->answer.complete();
     }
 
 private:
