@@ -36,15 +36,8 @@ QPushButton* dialogButton(const QString& text, const QString& objectName, bool r
     button->setCursor(Qt::PointingHandCursor);
     const QColor primary = colors::primaryColor;
     const QString rest = raised ? primary.name() : QStringLiteral("transparent");
-    const auto wash = [&primary](double alpha) {
-        return QStringLiteral("rgba(%1, %2, %3, %4)")
-            .arg(primary.red())
-            .arg(primary.green())
-            .arg(primary.blue())
-            .arg(alpha);
-    };
-    const QString hover = raised ? primary.lighter(112).name() : wash(0.08);
-    const QString focus = raised ? primary.darker(115).name() : wash(0.14);
+    const QString hover = raised ? primary.lighter(112).name() : AuthScaffold::wash(primary, 0.08);
+    const QString focus = raised ? primary.darker(115).name() : AuthScaffold::wash(primary, 0.14);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; font-size: 15px;"
                                          " font-weight: 600; padding: 10px %3px; border-radius: 18px; }"
                                          "QPushButton:hover { background: %4; }"

@@ -91,17 +91,19 @@ void setSubtitleText(QLabel* label, const QString& text)
     }
 }
 
+QString wash(const QColor& color, double alpha)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
 QString surfaceButtonStyle(const QString& widgetClass, int radius, const QString& padding, bool outlined)
 {
     const QColor white = colors::blankColor;
-    const auto wash = [&white](double alpha) {
-        return QStringLiteral("rgba(%1, %2, %3, %4)").arg(white.red()).arg(white.green()).arg(white.blue()).arg(alpha);
-    };
     const QString border = outlined ? QStringLiteral("2px solid %1").arg(white.name()) : QStringLiteral("none");
     return QStringLiteral("%1 { color: %2; background: transparent; border: %3; border-radius: %4px; padding: %5; }"
                           "%1:hover { background: %6; }"
                           "%1:focus, %1:pressed { background: %7; }")
-        .arg(widgetClass, white.name(), border, QString::number(radius), padding, wash(0.12), wash(0.2));
+        .arg(widgetClass, white.name(), border, QString::number(radius), padding, wash(white, 0.12), wash(white, 0.2));
 }
 
 QColor errorColor()
