@@ -2,7 +2,7 @@
 
 #include "main/engine_view_controller.h"
 #include "platform/desktop/core_plugins.h"
-#include "platform/desktop/widget_plugins.h"
+#include "main/widget_plugins.h"
 
 void registerGeneratedPlugins(EngineViewController& engine)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/observable_bool.h"
+#include "helpers/observable_bool.h"
 
 #include <QObject>
 #include <QString>

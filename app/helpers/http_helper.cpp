@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <memory>
 
@@ -95,6 +96,31 @@ QNetworkAccessManager& HttpHelper::client()
 {
     static QNetworkAccessManager* manager = new QNetworkAccessManager;
     return *manager;
+}
+
+QCoro::Task<HttpHelper::RawReply> HttpHelper::raw(QByteArray verb, QString url, QByteArray body, Headers headers,
+                                                  Timeout timeout)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    std::unique_ptr<QNetworkReply> reply(client().sendCustomRequest(request, verb, body));
+    // The transfer limit restarts with every byte that arrives; this bounds the whole request.
+    QTimer::singleShot(timeout, reply.get(), &QNetworkReply::abort);
+    co_await reply.get();
+
+    RawReply answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // An error status is an answer too; connection, proxy and time-limit errors (below 200) are not.
+    const QNetworkReply::NetworkError error = reply->error();
+    answer.complete =
+        error == QNetworkReply::NoError ||
+        (answer.status != 0 && error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolFailure);
+    answer.body = reply->readAll();
+    qCDebug(lcHttp).noquote() << verb << reply->url().toDisplayString(QUrl::RemoveQuery) << answer.status
+                              << (answer.complete ? "" : "(incomplete)") << answer.body.size() << "bytes";
+    co_return answer;
 }
 
 QCoro::Task<std::optional<ResponseAPI>> HttpHelper::get(QString url, std::optional<Headers> headers, Timeout timeout)

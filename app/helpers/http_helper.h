@@ -4,6 +4,7 @@
 #include "models/response_api.h"
 
 #include <QCoroTask>
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 
@@ -37,6 +38,27 @@ public:
                                                        Timeout timeout = jsonTimeout);
     static QCoro::Task<std::optional<ResponseAPI>> delete_(QString url, Json data, Timeout timeout = jsonTimeout);
 
-    // The shared client of every request through the gate.
+    // What a raw call got back.
+    struct RawReply
+    {
+        int status = 0; // 0 without an answer
+        // False when the transfer failed or was cut short (a reset, the time
+        // limit), whatever the status said.
+        bool complete = false;
+        QByteArray body;
+
+        bool ok() const { return complete && status == 200; }
+    };
+
+    // A request outside the REST envelope (a PDF, a picture, a public service,
+    // a provider's endpoint): exactly `headers` are sent, no identity is added,
+    // and the time limit bounds the whole request. A network failure is an
+    // answer without `complete`, never an exception.
+    static QCoro::Task<RawReply> raw(QByteArray verb, QString url, QByteArray body = {}, Headers headers = {},
+                                     Timeout timeout = jsonTimeout);
+
+    // The one network client of the application: the gate, raw calls, the
+    // sign-in service and the providers' flows share its connections. Never
+    // destroyed, so no reply in flight outlives it.
     static QNetworkAccessManager& client();
 };

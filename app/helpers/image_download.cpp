@@ -1,29 +1,11 @@
 #include "helpers/image_download.h"
 
-#include <QCoreApplication>
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
+#include "helpers/http_helper.h"
+#include "helpers/logging.h"
+
 #include <QUrl>
 
-#include <memory>
 #include <vector>
-
-namespace {
-
-// One client for all picture downloads, so connections to the picture host are reused.
-QNetworkAccessManager& downloadClient()
-{
-    static QPointer<QNetworkAccessManager> client;
-    if (!client)
-        client = new QNetworkAccessManager(QCoreApplication::instance());
-    return *client;
-}
-
-} // namespace
 
 QCoro::Task<std::optional<QByteArray>> getImagesFromString(std::optional<QString> url,
                                                            std::chrono::milliseconds timeout)
@@ -34,18 +16,13 @@ QCoro::Task<std::optional<QByteArray>> getImagesFromString(std::optional<QString
     if (!target.isValid() || target.isRelative() || target.host().isEmpty())
         co_return std::nullopt;
     try {
-        QNetworkRequest request(target);
-        request.setTransferTimeout(int(timeout.count()));
-        std::unique_ptr<QNetworkReply> reply(downloadClient().get(request));
-        // The transfer limit restarts with every byte that arrives; this bounds the whole request.
-        QTimer::singleShot(timeout, reply.get(), &QNetworkReply::abort);
-        co_await reply.get();
-
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200)
+        // No identity: the picture host is not the REST server.
+        HttpHelper::RawReply reply = co_await HttpHelper::raw("GET", *url, {}, {}, timeout);
+        if (!reply.ok())
             co_return std::nullopt;
-        co_return reply->readAll();
+        co_return std::move(reply.body);
     } catch (...) {
+        logCaught("getImagesFromString");
         co_return std::nullopt;
     }
 }

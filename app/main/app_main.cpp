@@ -1,5 +1,6 @@
 #include "main/app_main.h"
 
+#include "helpers/async.h"
 #include "helpers/dot_env.h"
 #include "helpers/localization.h"
 #include "main/app_binding.h"
@@ -28,8 +29,8 @@ QCoro::Task<> restoreSignedInUser()
 {
     try {
         co_await FirebaseAuthClient::instance().restore();
-    } catch (const std::exception& e) {
-        qWarning().noquote() << "The remembered sign-in could not be restored:" << e.what();
+    } catch (...) {
+        logCaught("The remembered sign-in could not be restored");
     }
 }
 } // namespace
@@ -40,7 +41,7 @@ QCoro::Task<> appMain(EngineViewController& engine)
     AppBinding::ensureInitialized(&engine);
     Localization::instance().initialize();
     co_await facility<FirebaseCore>().initializeApp(DeploymentSettings::current().firebase);
-    restoreSignedInUser();
+    launch(&engine, restoreSignedInUser(), "restoreSignedInUser");
     DotEnv::load(QStringLiteral(".env"));
     AppBinding::deferFirstFrame();
     co_await configureDesktopWindow();
@@ -81,5 +82,5 @@ QCoro::Task<> guardedStart(QPointer<EngineViewController> engine)
 
 void runApp(EngineViewController& engine)
 {
-    guardedStart(&engine);
+    launch(&engine, guardedStart(&engine), "runApp");
 }

@@ -1,5 +1,6 @@
 #include "main/engine_view_controller.h"
 
+#include "helpers/logging.h"
 #include "helpers/startup_clock.h"
 #include "main/app_main.h"
 #include "platform/desktop/core_plugins.h"
@@ -48,10 +49,8 @@ bool EngineViewController::registerPlugin(const QString& pluginName, PluginRegis
         registration(r);
         m_registry.recordPlugin(pluginName);
         return true;
-    } catch (const std::exception& e) {
-        qDebug().noquote() << "Failed to register plug-in" << pluginName << ":" << e.what();
     } catch (...) {
-        qDebug().noquote() << "Failed to register plug-in" << pluginName;
+        logCaught(qPrintable(QStringLiteral("Failed to register plug-in ") + pluginName));
     }
     return false;
 }

@@ -1,12 +1,15 @@
 #include "views/splash_page.h"
 
+#include "helpers/async.h"
 #include "helpers/localization.h"
 #include "main/app_binding.h"
 #include "services/auth/authentication.h"
+#include "views/auth/sign_in_flow.h"
 #include "services/auth/firebase_auth_client.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
 #include "widgets/responsive_view.h"
+#include "widgets/theme.h"
 
 #include <QCoroTimer>
 #include <QDebug>
@@ -38,21 +41,28 @@ SplashPage::SplashPage(QWidget* parent) : Page(nullptr, parent)
     m_status = new QLabel(m_content);
     m_status->setObjectName(QStringLiteral("splashStatus"));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(colors::greyColor.name()));
+    m_status->setFont(theme::font(15));
+    QPalette statusPalette = m_status->palette();
+    statusPalette.setColor(QPalette::WindowText, colors::greyColor);
+    m_status->setPalette(statusPalette);
     m_status->hide();
     layout->addWidget(m_status);
     m_offline = new QPushButton(m_content);
     m_offline->setObjectName(QStringLiteral("splashContinueOffline"));
     m_offline->setCursor(Qt::PointingHandCursor);
-    m_offline->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                            " font-size: 15px; font-weight: 600; text-decoration: underline;"
-                                            " padding: 8px; }")
-                                 .arg(colors::primaryColor.name()));
+    // A link, not a button: underlined text in the primary colour.
+    m_offline->setFlat(true);
+    QFont link = theme::font(15, 600);
+    link.setUnderline(true);
+    m_offline->setFont(link);
+    QPalette offlinePalette = m_offline->palette();
+    offlinePalette.setColor(QPalette::ButtonText, colors::primaryColor);
+    m_offline->setPalette(offlinePalette);
     m_offline->hide();
     connect(m_offline, &QPushButton::clicked, this, &SplashPage::continueOffline);
     layout->addWidget(m_offline, 0, Qt::AlignHCenter);
     retranslate();
-    connect(this, &Page::firstLayout, this, [this] { runSequence(); });
+    connect(this, &Page::firstLayout, this, [this] { launch(this, runSequence(), "SplashPage::runSequence"); });
 }
 
 void SplashPage::retranslate()
@@ -87,10 +97,10 @@ QCoro::Task<> SplashPage::runSequence()
         co_await Authentication::instance().auth().whenRestored();
         if (!Page::isShown(self))
             co_return;
-        co_await Authentication::instance().checkUser(self, true);
-    } catch (const std::exception& e) {
+        co_await SignInFlow::checkUser(self, true);
+    } catch (...) {
         // The check routes by itself; nothing is left to show here.
-        qWarning().noquote() << "The user check at start failed:" << e.what();
+        logCaught("SplashPage::runSequence");
     }
 }
 

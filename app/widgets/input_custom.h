@@ -1,7 +1,7 @@
 #pragma once
 
 #include "widgets/labeled_field.h"
-#include "widgets/observable_bool.h"
+#include "helpers/observable_bool.h"
 
 #include <QPointer>
 

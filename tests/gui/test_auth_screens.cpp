@@ -4,7 +4,7 @@
 // limit, the reset screen, and the links of the start screen.
 
 #include "coro_test.h"
-#include "sign_in_test_support.h"
+#include "auth_screen_fixture.h"
 
 #include "controllers/auth_email_register_controller.h"
 #include "helpers/launch_url.h"
@@ -34,19 +34,6 @@
 
 using namespace signin_test;
 
-namespace {
-
-// The REST server's answer to "which sign-in methods has this address".
-QByteArray methodsEnvelope(const QStringList& methods)
-{
-    QStringList quoted;
-    for (const QString& method : methods)
-        quoted << QLatin1Char('"') + method + QLatin1Char('"');
-    return QStringLiteral("{\"provider_sign_in\":[%1]}").arg(quoted.join(u',')).toUtf8();
-}
-
-} // namespace
-
 class TestAuthScreens : public QObject
 {
     Q_OBJECT
@@ -58,25 +45,21 @@ private slots:
     }
     void init()
     {
-        m_methods = {};
-        m_methodsStatus = 200;
-        m_methodsHangUp = false;
-        // The sign-in service is played by the same server unless a case asks for the emulator.
-        m_f.setUp([this](const RecordedRequest& r) { return answer(r); });
+        m_f.setUpScreens();
         QVERIFY(m_f.showApp());
     }
     void cleanup() { m_f.tearDown(); }
 
     void continueButtonFollowsTheStep()
     {
-        auto* page = openEmailPage();
+        auto* page = m_f.openEmailPage();
         QVERIFY(!page->continueButton()->isVisible());
         typeInto(page->emailField(), "ana@example");
         QVERIFY(!page->continueButton()->isVisible());
         typeInto(page->emailField(), "ana@example.com");
         QVERIFY(page->continueButton()->isVisible());
 
-        m_methods = {"password"};
+        m_f.methods = {"password"};
         page->continueButton()->click();
         QTRY_VERIFY(page->isPasswordStepShown());
         QVERIFY(page->passwordField()->hasEditorFocus());
@@ -97,8 +80,8 @@ private slots:
 
     void editingTheAddressHidesThePasswordStep()
     {
-        auto* page = openEmailPage();
-        m_methods = {"password"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"password"};
         typeInto(page->emailField(), "ana@example.com");
         pressEnter(page->emailField());
         QTRY_VERIFY(page->isPasswordStepShown());
@@ -118,7 +101,7 @@ private slots:
 
     void anInvalidAddressIsNotChecked()
     {
-        auto* page = openEmailPage();
+        auto* page = m_f.openEmailPage();
         typeInto(page->emailField(), "ana@@example.com");
         pressEnter(page->emailField());
         QCOMPARE(page->emailField()->errorText(), QStringLiteral("E-mail inválido"));
@@ -127,7 +110,7 @@ private slots:
 
     void unknownAddressOpensRegistration()
     {
-        auto* page = openEmailPage();
+        auto* page = m_f.openEmailPage();
         typeInto(page->emailField(), "josé@exemplo.com.br");
         pressEnter(page->emailField());
         QTRY_COMPARE(m_f.app->navigator()->history(), QStringList({"/auth", "/auth_email", "/auth_register"}));
@@ -160,10 +143,10 @@ private slots:
         QFETCH(QStringList, methods);
         QFETCH(bool, hangUp);
         QFETCH(QString, outcome);
-        auto* page = openEmailPage();
-        m_methodsStatus = status;
-        m_methods = methods;
-        m_methodsHangUp = hangUp;
+        auto* page = m_f.openEmailPage();
+        m_f.methodsStatus = status;
+        m_f.methods = methods;
+        m_f.methodsHangUp = hangUp;
         typeInto(page->emailField(), "ana@example.com");
         pressEnter(page->emailField());
         // Qt sends an idempotent request again, once, when its connection closed unanswered.
@@ -184,9 +167,9 @@ private slots:
             QVERIFY(!page->controller().isLoading.value());
             QVERIFY(page->continueButton()->isVisible() && page->continueButton()->isInteractive());
             // Trying again once the server answers goes on as usual.
-            m_methodsStatus = 200;
-            m_methodsHangUp = false;
-            m_methods = {"password"};
+            m_f.methodsStatus = 200;
+            m_f.methodsHangUp = false;
+            m_f.methods = {"password"};
             page->continueButton()->click();
             QTRY_VERIFY(page->isPasswordStepShown());
         }
@@ -194,8 +177,8 @@ private slots:
 
     void googleOnlyAddressOffersGoogleOrAPassword()
     {
-        auto* page = openEmailPage();
-        m_methods = {"google.com"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"google.com"};
         typeInto(page->emailField(), "gina@example.com");
         page->continueButton()->click();
         QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
@@ -227,8 +210,8 @@ private slots:
 
     void googleOnlyAddressCanSignInWithGoogle()
     {
-        auto* page = openEmailPage();
-        m_methods = {"google.com"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"google.com"};
         typeInto(page->emailField(), "gina@example.com");
         pressEnter(page->emailField());
         QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
@@ -241,8 +224,8 @@ private slots:
     void googleFromTheDialogCanBeLeft()
     {
         m_f.google->untilCancelled = true;
-        auto* page = openEmailPage();
-        m_methods = {"google.com"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"google.com"};
         typeInto(page->emailField(), "gina@example.com");
         pressEnter(page->emailField());
         QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
@@ -263,8 +246,8 @@ private slots:
 
     void eyesStayOutOfTheTabChain()
     {
-        auto* page = openEmailPage();
-        m_methods = {"password"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"password"};
         typeInto(page->emailField(), "ana@example.com");
         pressEnter(page->emailField());
         QTRY_VERIFY(page->passwordField()->hasEditorFocus());
@@ -272,7 +255,7 @@ private slots:
         QTest::keyClick(editOf(page->passwordField()), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), page->findChild<QPushButton*>("forgetPasswordLink"));
 
-        auto* reg = openRegisterPage(QStringLiteral("ana@example.com"));
+        auto* reg = m_f.openRegisterPage(QStringLiteral("ana@example.com"));
         editOf(reg->passwordField())->setFocus();
         QTest::keyClick(editOf(reg->passwordField()), Qt::Key_Tab);
         QVERIFY(reg->confirmField()->hasEditorFocus());
@@ -294,8 +277,8 @@ private slots:
         QVERIFY(runTask(m_f.emulator->createUserWithEmailAndPassword(email, "Secret#123"))->value);
         runTask(m_f.emulator->signOut());
 
-        auto* page = openEmailPage();
-        m_methods = {"password"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"password"};
         typeInto(page->emailField(), email);
         pressEnter(page->emailField());
         QTRY_VERIFY_WITH_TIMEOUT(page->isPasswordStepShown(), kEmulatorWaitMs);
@@ -318,8 +301,8 @@ private slots:
 
     void aWrongPasswordLeavesTheButtonInSight()
     {
-        auto* page = openEmailPage();
-        m_methods = {"password"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"password"};
         typeInto(page->emailField(), "ana@example.com");
         pressEnter(page->emailField());
         QTRY_VERIFY(page->isPasswordStepShown());
@@ -336,8 +319,8 @@ private slots:
 
     void resetScreenTakesTheTypedAddress()
     {
-        auto* page = openEmailPage();
-        m_methods = {"password"};
+        auto* page = m_f.openEmailPage();
+        m_f.methods = {"password"};
         typeInto(page->emailField(), "ana@example.com");
         pressEnter(page->emailField());
         QTRY_VERIFY(page->isPasswordStepShown());
@@ -406,7 +389,7 @@ private slots:
         QFETCH(QString, confirmation);
         QFETCH(QString, rules);
         QFETCH(bool, enabled);
-        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        auto* page = m_f.openRegisterPage(QStringLiteral("ana@example.com"));
         typeInto(page->passwordField(), password);
         typeInto(page->confirmField(), confirmation);
         const QList<TextCustom*> lines = page->checklist();
@@ -421,7 +404,7 @@ private slots:
 
     void registerScreenNamesTheAddress()
     {
-        auto* page = openRegisterPage(QStringLiteral("josé@exemplo.com.br"));
+        auto* page = m_f.openRegisterPage(QStringLiteral("josé@exemplo.com.br"));
         QVERIFY(page->addressLabel()->isVisible());
         QCOMPARE(page->addressLabel()->text(), QStringLiteral("Nova conta para <b>josé@exemplo.com.br</b>"));
         Localization::instance().setLocale(QStringLiteral("en_US"));
@@ -431,7 +414,7 @@ private slots:
 
     void continueLooksDisabledUntilValid()
     {
-        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        auto* page = m_f.openRegisterPage(QStringLiteral("ana@example.com"));
         ElevatedCustom* button = page->continueButton();
         // A point of the button's surface beside its label.
         const auto surface = [button] { return button->grab().toImage().pixelColor(QPoint(14, button->height() / 2)); };
@@ -446,7 +429,7 @@ private slots:
 
     void passwordFieldsStopAtTwentyCharacters()
     {
-        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        auto* page = m_f.openRegisterPage(QStringLiteral("ana@example.com"));
         typeInto(page->passwordField(), QStringLiteral("Abcdefghij1234567890X"));
         QCOMPARE(page->passwordField()->text(), QStringLiteral("Abcdefghij1234567890"));
         QCOMPARE(page->controller().password.size(), 20);
@@ -460,7 +443,7 @@ private slots:
 
     void eitherEyeShowsBothPasswords()
     {
-        auto* page = openRegisterPage(QStringLiteral("ana@example.com"));
+        auto* page = m_f.openRegisterPage(QStringLiteral("ana@example.com"));
         QVERIFY(page->passwordField()->obscureText() && page->confirmField()->obscureText());
         page->confirmField()->obscureButton()->click();
         QVERIFY(!page->passwordField()->obscureText() && !page->confirmField()->obscureText());
@@ -474,7 +457,7 @@ private slots:
             QSKIP("needs the sign-in emulator (scripts/test starts it)");
         m_f.useEmulator();
         const QString email = uniqueEmail(QStringLiteral("register"));
-        auto* page = openRegisterPage(email);
+        auto* page = m_f.openRegisterPage(email);
         typeInto(page->passwordField(), "Secret#123");
         typeInto(page->confirmField(), "Secret#123");
         page->continueButton()->click();
@@ -484,7 +467,7 @@ private slots:
         runTask(m_f.emulator->signOut());
 
         // The same address a second time (as when the server could not tell it was known).
-        page = openRegisterPage(email);
+        page = m_f.openRegisterPage(email);
         typeInto(page->passwordField(), "Secret#123");
         typeInto(page->confirmField(), "Secret#123");
         pressEnter(page->confirmField());
@@ -497,7 +480,7 @@ private slots:
 
     void termsLinksOpenThePrivacyPolicy()
     {
-        auto* page = openAuthPage();
+        auto* page = m_f.openAuthPage();
         const QString policy = DeploymentSettings::current().privacyPolicyUrl();
         QVERIFY(policy.endsWith(QStringLiteral("/privacy-policy/")));
         QVERIFY(page->termsLabel()->text().count(QStringLiteral("href=\"%1\"").arg(policy)) == 2);
@@ -512,7 +495,7 @@ private slots:
         QCOMPARE(QString::fromStdString(outcome->error),
                  QStringLiteral("Could not launch https://example.com/privacy-policy/"));
         // From a screen nothing is shown.
-        auto* page = openAuthPage();
+        auto* page = m_f.openAuthPage();
         QTest::ignoreMessage(QtWarningMsg, "Could not launch https://example.com/privacy-policy/");
         emit page->termsLabel()->linkActivated(QStringLiteral("https://example.com/privacy-policy/"));
         QTRY_COMPARE(m_f.env->urls->launched.size(), 2);
@@ -522,7 +505,7 @@ private slots:
 
     void startScreenSwitchesLanguage()
     {
-        auto* page = openAuthPage();
+        auto* page = m_f.openAuthPage();
         auto* google = page->findChild<ElevatedCustom*>("googleButton");
         QCOMPARE(google->label(), QStringLiteral(" Entrar com Google"));
         page->findChild<QPushButton*>("languageButton")->click();
@@ -545,7 +528,7 @@ private slots:
     {
         QFETCH(QString, way);
         m_f.google->untilCancelled = true;
-        auto* page = openAuthPage();
+        auto* page = m_f.openAuthPage();
         auto* google = page->findChild<ElevatedCustom*>("googleButton");
         auto* email = page->findChild<ElevatedCustom*>("emailButton");
         google->click();
@@ -571,7 +554,7 @@ private slots:
 
     void googleButtonSpinsWhileSigningIn()
     {
-        auto* page = openAuthPage();
+        auto* page = m_f.openAuthPage();
         auto* google = page->findChild<ElevatedCustom*>("googleButton");
         google->click();
         QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Login cancelado pelo usuário."));
@@ -580,130 +563,10 @@ private slots:
         QCOMPARE(m_f.app->navigator()->history(), QStringList({"/auth", "/auth_email"}));
     }
 
-    // Pictures of the four screens in both languages for a person to look at: VORAK_SHOTS_DIR=/some/dir.
-    void screenshots()
-    {
-        const Shots shots;
-        if (!shots.wanted())
-            QSKIP("VORAK_SHOTS_DIR not set");
-        const auto shoot = [&](const QString& name) { shots.take(m_f.app.get(), name); };
-        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
-            Localization::instance().setLocale(locale);
-            const QString tag = locale.left(2) + QLatin1Char('-');
-            for (const QSize size : {QSize(700, 900), QSize(1280, 800)}) {
-                m_f.app->resize(size);
-                const QString wide = size.width() > size.height() ? QStringLiteral("-wide") : QString();
-                auto* start = openAuthPage();
-                shoot(tag + QStringLiteral("auth") + wide);
-                m_f.google->untilCancelled = true;
-                start->findChild<ElevatedCustom*>("googleButton")->click();
-                QTRY_VERIFY(m_f.google->pending);
-                shoot(tag + QStringLiteral("auth-google-wait") + wide);
-                start->browserWait()->cancelButton()->click();
-                QTRY_VERIFY(!start->isLoading());
-                m_f.google->untilCancelled = false;
-                auto* page = openEmailPage();
-                shoot(tag + QStringLiteral("email") + wide);
-                typeInto(page->emailField(), "ana@example");
-                pressEnter(page->emailField());
-                shoot(tag + QStringLiteral("email-invalid") + wide);
-                m_methodsStatus = 503;
-                typeInto(page->emailField(), "ana@example.com");
-                pressEnter(page->emailField());
-                QTRY_VERIFY(!Snackbar::currentText(page).isEmpty());
-                shoot(tag + QStringLiteral("email-check-failed") + wide);
-                m_methodsStatus = 200;
-                m_methods = {"password"};
-                typeInto(page->emailField(), "ana@example.com");
-                pressEnter(page->emailField());
-                QTRY_VERIFY(page->isPasswordStepShown());
-                typeInto(page->passwordField(), "secret12");
-                shoot(tag + QStringLiteral("email-password") + wide);
-                page->continueButton()->click();
-                QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Senha incorreta"));
-                shoot(tag + QStringLiteral("email-wrong-password") + wide);
-                page->findChild<QPushButton*>("forgetPasswordLink")->click();
-                shoot(tag + QStringLiteral("reset") + wide);
-                m_methods = {"google.com"};
-                page = openEmailPage();
-                typeInto(page->emailField(), "gina@example.com");
-                pressEnter(page->emailField());
-                QTRY_COMPARE(ModalLayer::openOver(page).size(), 1);
-                shoot(tag + QStringLiteral("email-google-only") + wide);
-                m_f.google->untilCancelled = true;
-                ModalLayer::openOver(page).first()->findChild<QPushButton*>("enterWithGoogleButton")->click();
-                QTRY_VERIFY(m_f.google->pending);
-                shoot(tag + QStringLiteral("email-google-wait") + wide);
-                page->browserWait()->cancelButton()->click();
-                QTRY_VERIFY(!page->controller().isLoading.value());
-                m_f.google->untilCancelled = false;
-                auto* reg = openRegisterPage(QStringLiteral("ana@example.com"));
-                shoot(tag + QStringLiteral("register") + wide);
-                typeInto(reg->passwordField(), "Abcdefg");
-                typeInto(reg->confirmField(), "Abc");
-                reg->confirmField()->obscureButton()->click();
-                pressEnter(reg->confirmField());
-                reg->continueButton()->click();
-                shoot(tag + QStringLiteral("register-partial") + wide);
-                typeInto(reg->passwordField(), "Abcdefg1");
-                typeInto(reg->confirmField(), "Abcdefg1");
-                shoot(tag + QStringLiteral("register-valid") + wide);
-            }
-            m_f.app->resize(700, 900);
-            openAuthPage()->findChild<QPushButton*>("languageButton")->click();
-            shoot(tag + QStringLiteral("auth-language"));
-            ModalLayer::openOver(m_f.app.get()).first()->close({});
-        }
-        Localization::instance().setLocale(QStringLiteral("pt_BR"));
-    }
-
 private:
-    ScriptedResponse answer(const RecordedRequest& request)
-    {
-        if (request.method == "PUT" && request.path == QLatin1String("/users")) {
-            ScriptedResponse response{m_methodsStatus, methodsEnvelope(m_methods)};
-            response.hangUp = m_methodsHangUp;
-            return response;
-        }
-        if (request.method == "POST" && request.path == QLatin1String("/users"))
-            return {201, "{\"auth_user\":{\"email\":\"gina@example.com\"}}"};
-        if (request.path.contains(QLatin1String("accounts:sendOobCode")))
-            return {200, "{\"email\":\"x@example.com\"}"};
-        return {404, "{}"};
-    }
-
     int putRequests() const { return m_f.countRequests(QString(), "PUT"); }
 
-    AuthPage* openAuthPage()
-    {
-        m_f.app->navigator()->replaceAll(QStringLiteral("/auth"));
-        return qobject_cast<AuthPage*>(m_f.app->navigator()->top());
-    }
-
-    AuthEmailPage* openEmailPage()
-    {
-        openAuthPage();
-        m_f.app->navigator()->open(QStringLiteral("/auth_email"));
-        auto* page = qobject_cast<AuthEmailPage*>(m_f.app->navigator()->top());
-        [&] { QVERIFY(page); }();
-        QCoreApplication::processEvents();
-        return page;
-    }
-
-    AuthEmailRegisterPage* openRegisterPage(const QString& email)
-    {
-        auto arguments = std::make_shared<ScreenArguments>();
-        arguments->authUser = std::make_shared<AuthUsers>();
-        arguments->authUser->email = email;
-        m_f.app->navigator()->replaceAll(QStringLiteral("/auth_register"), arguments);
-        QCoreApplication::processEvents();
-        return qobject_cast<AuthEmailRegisterPage*>(m_f.app->navigator()->top());
-    }
-
-    SignInFixture m_f;
-    QStringList m_methods;
-    int m_methodsStatus = 200;
-    bool m_methodsHangUp = false;
+    AuthScreenFixture m_f;
 };
 
 QTEST_MAIN(TestAuthScreens)

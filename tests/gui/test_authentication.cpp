@@ -8,6 +8,7 @@
 #include "models/auth_users.h"
 #include "router/page.h"
 #include "services/auth/authentication.h"
+#include "views/auth/sign_in_flow.h"
 #include "services/auth/firebase_auth_client.h"
 #include "utils/deployment_settings.h"
 #include "widgets/overlay_toast.h"
@@ -93,7 +94,7 @@ private slots:
         }
         m_f.env->connectivity->online = online;
         m_authUserStatus = serverStatus;
-        runTask(Authentication::instance().checkUser(m_f.app->navigator()->top(), fromSplash));
+        runTask(SignInFlow::checkUser(m_f.app->navigator()->top(), fromSplash));
         QCOMPARE(m_f.app->navigator()->history(), QStringList{route});
         const ScreenArgumentsPtr given = m_f.app->navigator()->top()->screenArguments();
         QCOMPARE(given != nullptr, arguments > 0);
@@ -106,7 +107,7 @@ private slots:
     void googleClosedWithoutAnAccount()
     {
         QPointer<Page> screen = m_f.app->navigator()->top();
-        auto outcome = runTask(Authentication::instance().signInWithGoogle(screen));
+        auto outcome = runTask(SignInFlow::signInWithGoogle(screen));
         QVERIFY(outcome->value && !outcome->value->has_value());
         QCOMPARE(Snackbar::currentText(screen), QStringLiteral("Login cancelado pelo usuário."));
         QCOMPARE(m_f.app->navigator()->history(), QStringList{"/auth_email"});
@@ -116,7 +117,7 @@ private slots:
     {
         m_f.env->connectivity->online = false;
         QPointer<Page> screen = m_f.app->navigator()->top();
-        runTask(Authentication::instance().signInWithGoogle(screen));
+        runTask(SignInFlow::signInWithGoogle(screen));
         QCOMPARE(Snackbar::currentText(screen), QStringLiteral("Sem conexão com a internet"));
     }
 
@@ -131,7 +132,7 @@ private slots:
             return stubAnswer(r, m_authUserStatus);
         };
         QPointer<Page> screen = m_f.app->navigator()->top();
-        auto outcome = runTask(Authentication::instance().linkInWithGoogle(screen));
+        auto outcome = runTask(SignInFlow::linkInWithGoogle(screen));
         QVERIFY(outcome->value && !outcome->value->has_value());
         QCOMPARE(OverlayToast::currentText(screen),
                  QStringLiteral("Error occurred while accessing credentials. Try again."));
@@ -147,13 +148,13 @@ private slots:
         const QString email = QStringLiteral("pw.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch());
         QVERIFY(runTask(real.createUserWithEmailAndPassword(email, "Secret#123"))->value);
 
-        auto changed = runTask(Authentication::instance().changePassword(email, "Wrong#123", "Other#456"));
+        auto changed = runTask(SignInFlow::changePassword(email, "Wrong#123", "Other#456"));
         QCOMPARE(changed->value, std::optional<bool>(false));
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Toast);
         QCOMPARE(ProgressOverlay::text(), QStringLiteral("Erro na senha"));
         // The old password still opens the account.
         QVERIFY(runTask(real.signInWithEmailAndPassword(email, "Secret#123"))->value);
-        QCOMPARE(runTask(Authentication::instance().changePassword(email, "Secret#123", "Other#456"))->value,
+        QCOMPARE(runTask(SignInFlow::changePassword(email, "Secret#123", "Other#456"))->value,
                  std::optional<bool>(true));
         QVERIFY(runTask(real.signInWithEmailAndPassword(email, "Other#456"))->value);
         runTask(real.deleteAccount());
@@ -164,7 +165,7 @@ private slots:
     {
         QVERIFY(runTask(m_f.client->signInWithEmailAndPassword("ana@example.com", "secret1"))->value);
         QPointer<Page> screen = m_f.app->navigator()->top();
-        runTask(Authentication::instance().deleteAccount(screen));
+        runTask(SignInFlow::deleteAccount(screen));
         QVERIFY(!m_f.client->currentUser());
         QCOMPARE(m_f.google->disconnects, 1);
         QCOMPARE(m_f.app->navigator()->history(), QStringList{"/"});

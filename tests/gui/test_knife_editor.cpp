@@ -10,7 +10,7 @@
 #include "models/knife.h"
 #include "models/store_profile.h"
 #include "models/supplier.h"
-#include "platform/desktop/widget_plugins.h"
+#include "main/widget_plugins.h"
 #include "platform/plugin_registrar.h"
 #include "router/navigator.h"
 #include "router/page.h"

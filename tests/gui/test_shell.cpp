@@ -1,6 +1,7 @@
 // Start-up, splash and home screens, the language sheet and the feedback channels.
 
 #include "coro_test.h"
+#include "stalled_credential_store.h"
 #include "gui_test_app.h"
 
 #include "helpers/completion.h"
@@ -8,7 +9,7 @@
 #include "main/engine_view_controller.h"
 #include "main/my_app.h"
 #include "platform/credential_store.h"
-#include "platform/desktop/widget_plugins.h"
+#include "main/widget_plugins.h"
 #include "platform/file_picker.h"
 #include "platform/share_sheet.h"
 #include "platform/plugin_registrar.h"
@@ -33,22 +34,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-// A keychain that takes its time to answer.
-class StalledCredentialStore : public CredentialStore
-{
-public:
-    Completion answer;
-    int reads = 0;
-    QCoro::Task<std::optional<QString>> read(QString) override
-    {
-        ++reads;
-        co_await answer.wait();
-        co_return std::nullopt;
-    }
-    QCoro::Task<bool> write(QString, QString) override { co_return true; }
-    QCoro::Task<> remove(QString) override { co_return; }
-};
 
 class TestShell : public QObject
 {

@@ -29,11 +29,11 @@ private slots:
         QCOMPARE(window->frame().size(), QSize(1100, 860));
         QVERIFY(window->engine());
         QCOMPARE(window->centralWidget(), window->engine());
-        const QStringList expected = {"ConnectivityPlugin", "WindowSizePlugin", "FilePickerPlugin",
+        const QStringList expected = {"ConnectivityPlugin", "WindowSizePlugin",   "FilePickerPlugin",
                                       "FileSelectorPlugin", "FirebaseAuthPlugin", "FirebaseCorePlugin",
                                       "LocalizationPlugin", "GoogleSignInPlugin", "FileOpenerPlugin",
-                                      "SharePlugin", "PreferencesPlugin", "AppleSignInPlugin",
-                                      "SqlitePlugin", "UrlLauncherPlugin"};
+                                      "SharePlugin",        "PreferencesPlugin",  "AppleSignInPlugin",
+                                      "SqlitePlugin",       "UrlLauncherPlugin"};
         QCOMPARE(window->engine()->registry().plugins(), expected);
         QVERIFY(window->engine()->registry().find<Connectivity>());
         QVERIFY(window->engine()->registry().find<Clipboard>());
@@ -42,7 +42,7 @@ private slots:
     void aFailingPluginDoesNotStopTheOthers()
     {
         EngineViewController engine(nullptr, EngineViewController::Start::Manually);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Failed to register plug-in BrokenPlugin"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to register plug-in BrokenPlugin"));
         QVERIFY(!engine.registerPlugin(QStringLiteral("BrokenPlugin"),
                                        [](PluginRegistrar&) { throw std::runtime_error("no device"); }));
         QVERIFY(engine.registerPlugin(QStringLiteral("FinePlugin"), [](PluginRegistrar&) {}));

@@ -107,6 +107,7 @@ struct FakeGoogle
     std::shared_ptr<PlayingBrowser> browser = std::make_shared<PlayingBrowser>();
     FakePlatform platform;
     int tokenStatus = 200;
+    bool tokenSilent = false; // the token endpoint takes the exchange and never answers
 
     FakeGoogle()
     {
@@ -145,6 +146,8 @@ private:
         };
         if (request.path == QStringLiteral("/revoke"))
             return ScriptedResponse{500, "{}"};
+        if (tokenSilent)
+            return ScriptedResponse{200, "{}", "application/json", true};
         if (tokenStatus != 200)
             return error(tokenStatus, QStringLiteral("Bad Request"));
 
@@ -254,15 +257,20 @@ private slots:
     void failedTokenExchangeIsAPlatformError_data()
     {
         QTest::addColumn<bool>("reachable");
-        QTest::newRow("token endpoint answers 400") << true;
-        QTest::newRow("token endpoint unreachable") << false;
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("token endpoint answers 400") << true << false;
+        QTest::newRow("token endpoint unreachable") << false << false;
+        QTest::newRow("token endpoint silent past the request limit") << true << true;
     }
     void failedTokenExchangeIsAPlatformError()
     {
         QFETCH(bool, reachable);
+        QFETCH(bool, silent);
         FakeGoogle google;
         google.tokenStatus = 400;
+        google.tokenSilent = silent;
         DesktopGoogleSignIn::Options options = google.options();
+        options.requestTimeLimit = 300ms;
         if (!reachable) {
             // A port that was free a moment ago: the connection is refused.
             QTcpServer closed;

@@ -13,6 +13,27 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// A server that announces a 400-byte JSON body and sends a few bytes of it,
+// then closes the connection or goes silent.
+void serveCutShort(QTcpServer& server, bool closeConnection)
+{
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, closeConnection] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, closeConnection] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n"
+                          "{\"message\":\"the rest never comes");
+            socket->flush();
+            if (closeConnection)
+                socket->disconnectFromHost();
+        });
+    });
+}
+
+} // namespace
+
 class TestHttpHelper : public QObject
 {
     Q_OBJECT
@@ -166,22 +187,72 @@ private slots:
         QFETCH(bool, closeConnection);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        connect(&server, &QTcpServer::newConnection, &server, [&server, closeConnection] {
-            QTcpSocket* socket = server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [socket, closeConnection] {
-                socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n"
-                              "{\"message\":\"the rest never comes");
-                socket->flush();
-                if (closeConnection)
-                    socket->disconnectFromHost();
-            });
-        });
+        serveCutShort(server, closeConnection);
         const QString url = QStringLiteral("http://127.0.0.1:%1/knifes/").arg(server.serverPort());
         auto cut = runTask(HttpHelper::get(url, std::nullopt, 500ms));
         QVERIFY(cut->done);
         QVERIFY2(cut->error.empty(), cut->error.c_str());
         QVERIFY(!cut->value->has_value());
+    }
+
+    // A raw call sends exactly its headers and body, adds no identity although
+    // someone is signed in, and answers the bytes as they came.
+    void rawCallSendsExactlyWhatItIsGiven()
+    {
+        m_server.script = [](const RecordedRequest&) {
+            return ScriptedResponse{200, "%PDF-1.4 bytes", "application/pdf"};
+        };
+        const HttpHelper::Headers headers{{QStringLiteral("Content-Type"), QStringLiteral("text/plain")}};
+        auto got =
+            runTask(HttpHelper::raw("POST", m_server.baseUrl() + QStringLiteral("/doc"), "token=a%2Bb", headers));
+        QVERIFY2(got->error.empty(), got->error.c_str());
+        QVERIFY(got->value->ok());
+        QCOMPARE(got->value->body, QByteArray("%PDF-1.4 bytes"));
+        QCOMPARE(m_server.requests.size(), 1);
+        const RecordedRequest& sent = m_server.requests.first();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QCOMPARE(sent.body, QByteArray("token=a%2Bb"));
+        QCOMPARE(sent.header("Content-Type"), QByteArray("text/plain"));
+        QVERIFY(!sent.hasHeader("Authorization"));
+    }
+
+    // What a raw call answers when the answer is not a whole 200.
+    void rawCallFailures_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("another status") << "404" << 404 << true;
+        QTest::newRow("refused") << "refused" << 0 << false;
+        QTest::newRow("no answer within the limit") << "silent" << 0 << false;
+        QTest::newRow("200 cut short") << "cut" << 200 << false;
+    }
+    void rawCallFailures()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, status);
+        QFETCH(bool, complete);
+        QTcpServer other;
+        QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+        QString url = m_server.baseUrl() + QStringLiteral("/x");
+        if (failure == "404") {
+            m_server.answer(404, "{}");
+        } else if (failure == "silent") {
+            m_server.script = [](const RecordedRequest&) {
+                return ScriptedResponse{200, "{}", "application/json", true};
+            };
+        } else if (failure == "cut") {
+            serveCutShort(other, true);
+            url = QStringLiteral("http://127.0.0.1:%1/x").arg(other.serverPort());
+        } else {
+            url = QStringLiteral("http://127.0.0.1:%1/x").arg(other.serverPort());
+            other.close();
+        }
+        auto got = runTask(HttpHelper::raw("GET", url, {}, {}, 400ms));
+        QVERIFY2(got->done && got->error.empty(), got->error.c_str());
+        QCOMPARE(got->value->status, status);
+        QCOMPARE(got->value->complete, complete);
+        QVERIFY(!got->value->ok());
     }
 
 private:

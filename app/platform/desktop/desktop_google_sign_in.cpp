@@ -1,6 +1,7 @@
 #include "platform/desktop/desktop_google_sign_in.h"
 
 #include "helpers/completion.h"
+#include "helpers/http_helper.h"
 #include "platform/url_launcher.h"
 #include "utils/deployment_settings.h"
 
@@ -97,6 +98,29 @@ DesktopGoogleSignIn::Options DesktopGoogleSignIn::Options::fromEnvironment()
     return options;
 }
 
+namespace {
+
+// The token exchanges to `url` still running on the shared client.
+QList<QNetworkReply*> runningExchanges(QNetworkAccessManager& network, const QUrl& url)
+{
+    QList<QNetworkReply*> running;
+    for (QNetworkReply* reply : network.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
+        if (reply->isRunning() && reply->request().url() == url)
+            running << reply;
+    }
+    return running;
+}
+
+// Deletes (without a finished signal) the exchange an attempt leaves behind.
+struct TokenExchangeGuard
+{
+    QNetworkAccessManager& network;
+    QUrl url;
+    ~TokenExchangeGuard() { qDeleteAll(runningExchanges(network, url)); }
+};
+
+} // namespace
+
 DesktopGoogleSignIn::DesktopGoogleSignIn(Options options) : m_options(std::move(options)) {}
 
 DesktopGoogleSignIn::~DesktopGoogleSignIn()
@@ -121,8 +145,9 @@ QCoro::Task<std::optional<GoogleAccount>> DesktopGoogleSignIn::signIn(QStringLis
     cancel();
 
     // Everything of the attempt lives in this frame, so it outlives nothing and needs nothing of `this`.
-    QNetworkAccessManager network;
-    network.setTransferTimeout(int(m_options.requestTimeLimit.count()));
+    QNetworkAccessManager& network = HttpHelper::client();
+    const QUrl tokenUrl = m_options.tokenUrl;
+    const std::chrono::milliseconds requestTimeLimit = m_options.requestTimeLimit;
     QOAuthHttpServerReplyHandler handler(QHostAddress::LocalHost, 0);
     if (!handler.isListening())
         throw PlatformError(kSignInFailed, QStringLiteral("Could not open the local address for Google's answer"));
@@ -130,6 +155,8 @@ QCoro::Task<std::optional<GoogleAccount>> DesktopGoogleSignIn::signIn(QStringLis
 
     QOAuth2AuthorizationCodeFlow flow(&network);
     flow.setReplyHandler(&handler);
+    // Ends with the attempt: the token exchange's reply calls back into this frame's handler.
+    const TokenExchangeGuard exchangeGuard{network, tokenUrl};
     flow.setClientIdentifier(m_options.clientId);
     flow.setClientIdentifierSharedKey(m_options.clientSecret);
     flow.setAuthorizationUrl(m_options.authorizationUrl);
@@ -144,22 +171,31 @@ QCoro::Task<std::optional<GoogleAccount>> DesktopGoogleSignIn::signIn(QStringLis
     const QByteArray verifier = randomUrlSafe(8);
     const QByteArray challenge = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
                                      .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    flow.setModifyParametersFunction(
-        [verifier, challenge](QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* parameters) {
-            if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
-                parameters->replace(QStringLiteral("code_challenge"), challenge);
-                parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-                parameters->replace(QStringLiteral("prompt"), QStringLiteral("select_account"));
-            } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
-                // Qt 6.4 passes the code on half percent-encoded (%2B, %2F stay), which Google rejects.
-                const QString code =
-                    QUrl::fromPercentEncoding(parameters->value(QStringLiteral("code")).toString().toUtf8());
-                parameters->replace(QStringLiteral("code"), code);
-                parameters->replace(QStringLiteral("code_verifier"), verifier);
-            }
-        });
-
     Completion done;
+    // The token exchange is sent right after its parameters are set; the shared
+    // client has no limit of its own, so the exchange gets one here.
+    const auto limitTokenExchange = [&network, &done, tokenUrl, requestTimeLimit] {
+        QTimer::singleShot(requestTimeLimit, &done, [&network, tokenUrl] {
+            for (QNetworkReply* reply : runningExchanges(network, tokenUrl))
+                reply->abort();
+        });
+    };
+    flow.setModifyParametersFunction([verifier, challenge, limitTokenExchange](
+                                         QAbstractOAuth::Stage stage, QMultiMap<QString, QVariant>* parameters) {
+        if (stage == QAbstractOAuth::Stage::RequestingAuthorization) {
+            parameters->replace(QStringLiteral("code_challenge"), challenge);
+            parameters->replace(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+            parameters->replace(QStringLiteral("prompt"), QStringLiteral("select_account"));
+        } else if (stage == QAbstractOAuth::Stage::RequestingAccessToken) {
+            // Qt 6.4 passes the code on half percent-encoded (%2B, %2F stay), which Google rejects.
+            const QString code =
+                QUrl::fromPercentEncoding(parameters->value(QStringLiteral("code")).toString().toUtf8());
+            parameters->replace(QStringLiteral("code"), code);
+            parameters->replace(QStringLiteral("code_verifier"), verifier);
+            limitTokenExchange();
+        }
+    });
+
     m_pending = &done;
     // Completed from the event loop, never inside a signal of the flow that the ending attempt destroys.
     const auto finish = [&done](FlowResult result) {
@@ -185,8 +221,11 @@ QCoro::Task<std::optional<GoogleAccount>> DesktopGoogleSignIn::signIn(QStringLis
             finish(FlowResult{std::nullopt, PlatformError(kSignInFailed, QStringLiteral("Google refused the sign-in"),
                                                           error + QStringLiteral(": ") + description)});
         });
-    // The flow itself stays silent when the token exchange fails; the manager sees every answer.
+    // The flow itself stays silent when the token exchange fails; the manager sees every answer
+    // (of the whole application: only the exchange's count).
     QObject::connect(&network, &QNetworkAccessManager::finished, &done, [&](QNetworkReply* reply) {
+        if (reply->request().url() != tokenUrl)
+            return;
         if (reply->error() != QNetworkReply::NoError) {
             finish(FlowResult{std::nullopt, tokenFailure(reply)});
             return;
@@ -228,12 +267,10 @@ QCoro::Task<> DesktopGoogleSignIn::disconnect()
     if (token.isEmpty())
         co_return;
 
-    QNetworkAccessManager network;
-    network.setTransferTimeout(int(m_options.requestTimeLimit.count()));
-    QNetworkRequest request(m_options.revokeUrl);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    std::unique_ptr<QNetworkReply> reply(network.post(request, "token=" + QUrl::toPercentEncoding(token)));
-    co_await reply.get();
+    const HttpHelper::Headers headers{
+        {QStringLiteral("Content-Type"), QStringLiteral("application/x-www-form-urlencoded")}};
+    co_await HttpHelper::raw("POST", m_options.revokeUrl.toString(), "token=" + QUrl::toPercentEncoding(token), headers,
+                             m_options.requestTimeLimit);
 }
 
 void registerDesktopGoogleSignIn(PluginRegistrar& registrar)

@@ -1,6 +1,8 @@
 #include "services/auth/firebase_auth_client.h"
 
 #include "helpers/completion.h"
+#include "helpers/http_helper.h"
+#include "helpers/logging.h"
 #include "platform/credential_store.h"
 #include "platform/platform_registry.h"
 #include "services/auth/firebase_auth_exception.h"
@@ -29,12 +31,11 @@ const QStringList kSessionEndedCodes = {
     QStringLiteral("user-disabled"),         QStringLiteral("invalid-user-token"),
 };
 
-// One manager for every client, never destroyed: replies in flight must not
-// outlive it when a client goes away.
+// The application's one network client: replies in flight must not outlive
+// it when a sign-in client goes away, and it is never destroyed.
 QNetworkAccessManager& network()
 {
-    static auto* manager = new QNetworkAccessManager;
-    return *manager;
+    return HttpHelper::client();
 }
 
 void ensureAlive(const QPointer<FirebaseAuthClient>& self)
@@ -267,8 +268,9 @@ QCoro::Task<std::optional<QString>> FirebaseAuthClient::idToken()
     QPointer<FirebaseAuthClient> self(this);
     try {
         co_await refreshTokens();
-    } catch (const std::exception&) {
+    } catch (...) {
         // Offline or rejected; a token still within its lifetime serves on.
+        logCaught("FirebaseAuthClient::idToken: not renewed");
     }
     if (!self || !self->m_user || self->m_idToken.isEmpty() || self->now() >= self->m_expiresAt)
         co_return std::nullopt;

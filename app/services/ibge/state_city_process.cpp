@@ -1,15 +1,11 @@
 #include "services/ibge/state_city_process.h"
 
+#include "helpers/http_helper.h"
+#include "helpers/logging.h"
 #include "utils/deployment_settings.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
-
+#include <chrono>
 #include <iterator>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -50,7 +46,7 @@ constexpr State states[] = {
 };
 
 // A public service that stops answering must not leave the city list pending forever.
-constexpr int cityRequestTimeoutMs = 30000;
+constexpr std::chrono::milliseconds cityRequestTimeout{30000};
 
 } // namespace
 
@@ -91,19 +87,13 @@ const QHash<QString, QString>& StateCityProcess::stateAbbreviationsMap()
 QCoro::Task<std::optional<QList<Municipio>>> StateCityProcess::cityByState(QString code)
 {
     try {
-        const QUrl url(DeploymentSettings::current().ibgeBaseUrl + QStringLiteral("/api/v1/localidades/estados/") +
-                       code + QStringLiteral("/municipios?orderBy=nome"));
-        // A client of its own: this public service gets nothing of the backend's identity or settings.
-        QNetworkAccessManager client;
-        QNetworkRequest request(url);
-        request.setTransferTimeout(cityRequestTimeoutMs);
-        std::unique_ptr<QNetworkReply> reply(client.get(request));
-        co_await reply.get();
-
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status != 200)
+        const QString url = DeploymentSettings::current().ibgeBaseUrl + QStringLiteral("/api/v1/localidades/estados/") +
+                            code + QStringLiteral("/municipios?orderBy=nome");
+        // A raw call: this public service gets nothing of the backend's identity.
+        const HttpHelper::RawReply reply = co_await HttpHelper::raw("GET", url, {}, {}, cityRequestTimeout);
+        if (!reply.ok())
             co_return std::nullopt;
-        const QByteArray body = reply->readAll();
+        const QByteArray& body = reply.body;
         const Json answer = Json::parse(body.cbegin(), body.cend());
         if (!answer.is_array())
             co_return std::nullopt;
@@ -112,8 +102,9 @@ QCoro::Task<std::optional<QList<Municipio>>> StateCityProcess::cityByState(QStri
         for (const Json& element : answer)
             cities << Municipio::fromJson(element);
         co_return cities;
-    } catch (const std::exception&) {
+    } catch (...) {
         // Unparsable JSON or a malformed city: the screen just offers no names.
+        logCaught("StateCityProcess::cityByState");
         co_return std::nullopt;
     }
 }

@@ -1,5 +1,7 @@
 #include "services/pdf/pdf_service.h"
 
+#include "helpers/http_helper.h"
+#include "helpers/logging.h"
 #include "models/classification.h"
 #include "models/supplier.h"
 #include "platform/file_opener.h"
@@ -8,11 +10,8 @@
 #include "services/auth/sign_in_session.h"
 #include "utils/api_vorak_brovantil.h"
 
-#include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QDir>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 
 namespace {
@@ -94,25 +93,25 @@ QCoro::Task<std::optional<QString>> PdfService::generatePdf(QList<std::shared_pt
         if (!token)
             co_return std::nullopt;
 
-        QNetworkRequest request{QUrl(ApiVorakBrovantil::generatePdf())};
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
-        request.setRawHeader("Authorization", token->toUtf8());
-        request.setTransferTimeout(static_cast<int>(timeout.count()));
+        const HttpHelper::Headers headers{
+            {QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8")},
+            {QStringLiteral("Authorization"), *token},
+        };
         const QByteArray body = QByteArray::fromStdString(requestBody(knives, locale, withoutPurchasePrice).dump());
-
-        QNetworkAccessManager client;
-        std::unique_ptr<QNetworkReply> reply(client.post(request, body));
-        co_await reply.get();
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        // The document is bytes, not an envelope; a 200 cut short is no document either.
+        const HttpHelper::RawReply reply =
+            co_await HttpHelper::raw("POST", ApiVorakBrovantil::generatePdf(), body, headers, timeout);
+        if (!reply.ok())
             co_return std::nullopt;
         const QString documents = facility<Paths>().documentsPath();
         if (documents.isEmpty())
             co_return std::nullopt;
         const QString path = documents + QStringLiteral("/knifes_list.pdf");
-        if (!writeReplacing(path, reply->readAll()))
+        if (!writeReplacing(path, reply.body))
             co_return std::nullopt;
         co_return path;
     } catch (...) {
+        logCaught("PdfService::generatePdf");
         co_return std::nullopt;
     }
 }

@@ -1,9 +1,11 @@
 #include "views/auth/auth_email_page.h"
 
+#include "helpers/async.h"
 #include "helpers/localization.h"
 #include "router/navigator.h"
 #include "models/auth_users.h"
 #include "services/auth/authentication.h"
+#include "views/auth/sign_in_flow.h"
 #include "utils/colors.h"
 #include "views/auth/auth_scaffold.h"
 #include "widgets/elevated_custom.h"
@@ -11,11 +13,9 @@
 #include "widgets/input_custom.h"
 #include "widgets/modal_layer.h"
 #include "widgets/overlay_layer.h"
-#include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
 #include "widgets/theme.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,13 +36,13 @@ QPushButton* dialogButton(const QString& text, const QString& objectName, bool r
     button->setCursor(Qt::PointingHandCursor);
     const QColor primary = colors::primaryColor;
     const QString rest = raised ? primary.name() : QStringLiteral("transparent");
-    const QString hover = raised ? primary.lighter(112).name() : QStringLiteral("rgba(140, 72, 93, 0.08)");
-    const QString focus = raised ? primary.darker(115).name() : QStringLiteral("rgba(140, 72, 93, 0.14)");
+    const QString hover = raised ? primary.lighter(112).name() : AuthScaffold::wash(primary, 0.08);
+    const QString focus = raised ? primary.darker(115).name() : AuthScaffold::wash(primary, 0.14);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; font-size: 15px;"
                                          " font-weight: 600; padding: 10px %3px; border-radius: 18px; }"
                                          "QPushButton:hover { background: %4; }"
                                          "QPushButton:focus { background: %5; }")
-                              .arg(raised ? QStringLiteral("white") : primary.name(), rest,
+                              .arg(raised ? colors::blankColor.name() : primary.name(), rest,
                                    QString::number(raised ? 18 : 14), hover, focus));
     return button;
 }
@@ -119,7 +119,7 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
     passwordOptions.suffixObscure = true;
     passwordOptions.obscureOnTap = [this] { m_controller.changeObscure(); };
     passwordOptions.onChanged = [this](const QString&) { passwordChanged(); };
-    passwordOptions.onFieldSubmitted = [this](const QString&) { signIn(); };
+    passwordOptions.onFieldSubmitted = [this](const QString&) { launch(this, signIn(), "AuthEmailPage::signIn"); };
     m_password = new InputCustom(i18n(QStringLiteral("password")), {}, std::move(passwordOptions), m_passwordStep);
     m_password->setObjectName(QStringLiteral("passwordField"));
     // Tab goes from the password on to the next action; the eye stays a mouse control.
@@ -132,11 +132,9 @@ AuthEmailPage::AuthEmailPage(QWidget* parent) : Page(nullptr, parent)
     QFont linkFont = theme::font(18);
     linkFont.setUnderline(true);
     m_forget->setFont(linkFont);
-    m_forget->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
-                                           " padding: 4px 2px; }"
-                                           "QPushButton:focus { background: rgba(255, 255, 255, 0.16);"
-                                           " border-radius: 6px; }"));
-    connect(m_forget, &QPushButton::clicked, this, [this] { openReset(); });
+    m_forget->setStyleSheet(
+        AuthScaffold::surfaceButtonStyle(QStringLiteral("QPushButton"), 6, QStringLiteral("4px 2px")));
+    connect(m_forget, &QPushButton::clicked, this, [this] { launch(this, openReset(), "AuthEmailPage::openReset"); });
     step->addWidget(m_forget, 0, Qt::AlignRight);
     column->addWidget(m_passwordStep);
 
@@ -209,15 +207,15 @@ void AuthEmailPage::emailSubmitted()
     if (m_controller.hasPassword.value())
         m_password->setFocus();
     else
-        checkEmail();
+        launch(this, checkEmail(), "AuthEmailPage::checkEmail");
 }
 
 void AuthEmailPage::continuePressed()
 {
     if (m_controller.hasPassword.value())
-        signIn();
+        launch(this, signIn(), "AuthEmailPage::signIn");
     else
-        checkEmail();
+        launch(this, checkEmail(), "AuthEmailPage::checkEmail");
 }
 
 QCoro::Task<> AuthEmailPage::openReset()
@@ -231,7 +229,7 @@ QCoro::Task<> AuthEmailPage::openReset()
     try {
         co_await navigator()->push(QStringLiteral("/auth_reset"), arguments);
     } catch (...) {
-        qDebug() << "Reset screen: closed by a failure";
+        logCaught("AuthEmailPage::openReset");
     }
     // Back from the reset screen, typing goes on where it left off.
     if (self && self->isShown() && self->m_controller.hasPassword.value())
@@ -251,10 +249,9 @@ QCoro::Task<> AuthEmailPage::checkEmail()
     std::optional<QStringList> answer;
     try {
         answer = co_await Authentication::instance().getUserEmailInfo(email);
-    } catch (const std::exception& error) {
-        qDebug() << "E-mail check:" << error.what();
     } catch (...) {
-        qDebug() << "E-mail check: unknown failure";
+        // Shown below as a failed check.
+        logCaught("AuthEmailPage::checkEmail");
     }
     if (!(self && self->isShown()))
         co_return;
@@ -294,18 +291,14 @@ QCoro::Task<> AuthEmailPage::offerGoogleOrPassword(QString email)
         if (choice && *choice == AccountChoice::Google) {
             m_controller.isLoading.setValue(true);
             m_browserWait->show();
-            co_await Authentication::instance().signInWithGoogle(self.data());
+            co_await SignInFlow::signInWithGoogle(self.data());
             if (self)
                 self->m_browserWait->hide();
         } else if (choice && *choice == AccountChoice::CreatePassword) {
-            co_await Authentication::instance().createEmailLinkPassword(self.data(), email);
+            co_await SignInFlow::createEmailLinkPassword(self.data(), email);
         }
-    } catch (const std::exception& error) {
-        qDebug() << "Existing account:" << error.what();
-        ProgressOverlay::dismiss();
     } catch (...) {
-        qDebug() << "Existing account: unknown failure";
-        ProgressOverlay::dismiss();
+        logCaught("AuthEmailPage::offerGoogleOrPassword");
     }
     if (self) {
         self->m_browserWait->hide();
@@ -320,18 +313,18 @@ QCoro::Task<> AuthEmailPage::signIn()
     QPointer<AuthEmailPage> self(this);
     // The user check replaces this screen by the home screen meanwhile; the welcome outlives it.
     QPointer<QWidget> window = OverlayLayer::hostFor(this);
-    ProgressOverlay::show(QStringLiteral("Carregando..."));
+    BusyScope busy(m_signingIn, QStringLiteral("Carregando..."));
     m_controller.isLoading.setValue(true);
     bool signedIn = false;
     try {
-        signedIn =
-            co_await Authentication::instance().signInWithEmail(self.data(), m_email->text(), m_password->text());
+        signedIn = co_await SignInFlow::signInWithEmail(self.data(), m_email->text(), m_password->text());
     } catch (...) {
+        logCaught("AuthEmailPage::signIn");
         signedIn = false;
     }
     if (self)
         self->m_controller.isLoading.setValue(false);
-    ProgressOverlay::dismiss();
+    busy.release();
     if (signedIn && window)
         showSnackbar(window, QStringLiteral("Usuário acessado com sucesso"));
     else if (!signedIn && self && self->isShown())

@@ -2,6 +2,7 @@
 
 #include "controllers/auth_email_controller.h"
 #include "router/page.h"
+#include "widgets/busy_scope.h"
 
 #include <QCoroTask>
 
@@ -53,4 +54,6 @@ private:
     QPushButton* m_forget;
     AuthBrowserWait* m_browserWait;
     ElevatedCustom* m_continue;
+    // The progress overlay of a sign-in; the controller's isLoading drives the button.
+    BusyFlag m_signingIn;
 };

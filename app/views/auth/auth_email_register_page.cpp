@@ -2,9 +2,10 @@
 
 #include "helpers/localization.h"
 #include "models/auth_users.h"
-#include "services/auth/authentication.h"
 #include "utils/colors.h"
 #include "views/auth/auth_scaffold.h"
+#include "views/auth/sign_in_flow.h"
+#include "helpers/async.h"
 #include "widgets/elevated_custom.h"
 #include "widgets/form.h"
 #include "widgets/input_custom.h"
@@ -66,7 +67,7 @@ AuthEmailRegisterPage::AuthEmailRegisterPage(ScreenArgumentsPtr arguments, QWidg
     column->addSpacing(16);
     m_confirm = makeField(QStringLiteral("confirmPasswordField"), [this](const QString&) {
         if (m_controller.isValid.value())
-            createUser();
+            launch(this, createUser(), "AuthEmailRegisterPage::createUser");
     });
     column->addSpacing(20);
 
@@ -121,7 +122,7 @@ void AuthEmailRegisterPage::refresh()
     m_password->setObscureText(obscure);
     m_confirm->setObscureText(obscure);
     if (m_controller.isValid.value())
-        m_continue->setOnPressed([this] { createUser(); });
+        m_continue->setOnPressed([this] { launch(this, createUser(), "AuthEmailRegisterPage::createUser"); });
     else
         m_continue->setOnPressed({});
 }
@@ -131,17 +132,15 @@ QCoro::Task<> AuthEmailRegisterPage::createUser()
     if (m_creating || !m_form->validate())
         co_return;
     QPointer<AuthEmailRegisterPage> self(this);
-    m_creating = true;
-    ProgressOverlay::show(i18n(QStringLiteral("saving")));
+    BusyScope busy(m_creating, i18n(QStringLiteral("saving")));
     bool created = false;
     try {
-        created = co_await Authentication::instance().createUserWithEmail(self.data(), address(), m_password->text());
+        created = co_await SignInFlow::createUserWithEmail(self.data(), address(), m_password->text());
     } catch (...) {
+        logCaught("AuthEmailRegisterPage::createUser");
         created = false;
     }
-    if (self)
-        self->m_creating = false;
-    ProgressOverlay::dismiss();
+    busy.release();
     if (created)
         ProgressOverlay::toast(i18n(QStringLiteral("creatingAccountUser")));
     else

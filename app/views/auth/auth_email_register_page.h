@@ -2,6 +2,7 @@
 
 #include "controllers/auth_email_register_controller.h"
 #include "router/page.h"
+#include "widgets/busy_scope.h"
 
 #include <QCoroTask>
 
@@ -45,5 +46,5 @@ private:
     InputCustom* m_confirm;
     QList<TextCustom*> m_rules;
     ElevatedCustom* m_continue;
-    bool m_creating = false;
+    BusyFlag m_creating;
 };

@@ -1,6 +1,7 @@
 #include "views/auth/auth_email_reset_page.h"
 
 #include "helpers/localization.h"
+#include "helpers/async.h"
 #include "models/auth_users.h"
 #include "services/auth/authentication.h"
 #include "utils/colors.h"
@@ -27,7 +28,9 @@ AuthEmailResetPage::AuthEmailResetPage(ScreenArgumentsPtr arguments, QWidget* pa
     const ScreenArgumentsPtr given = screenArguments();
     if (given && given->authUser && given->authUser->email)
         options.text = *given->authUser->email;
-    options.onFieldSubmitted = [this](const QString&) { resetPassword(); };
+    options.onFieldSubmitted = [this](const QString&) {
+        launch(this, resetPassword(), "AuthEmailResetPage::resetPassword");
+    };
     options.errorColor = AuthScaffold::errorColor();
     m_email = new InputCustom(QString(), AuthScaffold::emailRule(), std::move(options), screen.content);
     m_email->setObjectName(QStringLiteral("emailField"));
@@ -35,7 +38,7 @@ AuthEmailResetPage::AuthEmailResetPage(ScreenArgumentsPtr arguments, QWidget* pa
     screen.column->addWidget(m_email);
 
     m_reset = new ElevatedCustom(
-        QString(), [this] { resetPassword(); }, {}, screen.content);
+        QString(), [this] { launch(this, resetPassword(), "AuthEmailResetPage::resetPassword"); }, {}, screen.content);
     m_reset->setObjectName(QStringLiteral("resetButton"));
     screen.addBottomButton(m_reset);
 
@@ -56,18 +59,17 @@ QCoro::Task<> AuthEmailResetPage::resetPassword()
     if (m_sending || !m_form->validate())
         co_return;
     QPointer<AuthEmailResetPage> self(this);
-    m_sending = true;
     const QString email = m_email->text();
-    ProgressOverlay::show(i18n(QStringLiteral("sendingRecoverEmail")) + QLatin1Char(' ') + email);
+    BusyScope busy(m_sending, i18n(QStringLiteral("sendingRecoverEmail")) + QLatin1Char(' ') + email);
     try {
         co_await Authentication::instance().resetPassword(email);
     } catch (...) {
         // Always reported as sent: nobody learns here whether the address has an account.
+        logCaught("AuthEmailResetPage::resetPassword");
     }
-    ProgressOverlay::dismiss();
+    busy.release();
     ProgressOverlay::toast(i18n(QStringLiteral("sendRecoverEmail")) + QLatin1Char(' ') + email);
     if (!(self && self->isShown()))
         co_return;
-    self->m_sending = false;
     self->navigator()->pop();
 }

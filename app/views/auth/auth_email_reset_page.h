@@ -1,6 +1,7 @@
 #pragma once
 
 #include "router/page.h"
+#include "widgets/busy_scope.h"
 
 #include <QCoroTask>
 
@@ -29,5 +30,5 @@ private:
     QLabel* m_subtitle;
     InputCustom* m_email;
     ElevatedCustom* m_reset;
-    bool m_sending = false;
+    BusyFlag m_sending;
 };

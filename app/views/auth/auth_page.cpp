@@ -1,8 +1,10 @@
 #include "views/auth/auth_page.h"
 
+#include "helpers/async.h"
 #include "helpers/launch_url.h"
 #include "helpers/localization.h"
 #include "services/auth/authentication.h"
+#include "views/auth/sign_in_flow.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
 #include "utils/deployment_settings.h"
@@ -11,7 +13,6 @@
 #include "widgets/elevated_custom.h"
 #include "widgets/theme.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,8 +27,8 @@ QString termsHtml()
 {
     const QString link = DeploymentSettings::current().privacyPolicyUrl().toHtmlEscaped();
     const auto anchor = [&link](const QString& text) {
-        return QStringLiteral("<a href=\"%1\" style=\"color:#000000; font-weight:700; text-decoration:none;\">%2</a>")
-            .arg(link, text.toHtmlEscaped());
+        return QStringLiteral("<a href=\"%1\" style=\"color:%2; font-weight:700; text-decoration:none;\">%3</a>")
+            .arg(link, colors::blackColor.name(), text.toHtmlEscaped());
     };
     return QStringLiteral("<div align=\"center\">%1 <br>%2%3%4.</div>")
         .arg(i18n(QStringLiteral("createAccountAcceptTerms")).toHtmlEscaped(),
@@ -49,11 +50,10 @@ AuthPage::AuthPage(QWidget* parent) : Page(nullptr, parent)
     m_language->setIconSize(QSize(20, 20));
     m_language->setCursor(Qt::PointingHandCursor);
     m_language->setFont(theme::font(15, 500));
-    m_language->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent; border: none;"
-                                             " padding: 8px 12px; border-radius: 18px; }"
-                                             "QPushButton:hover { background: rgba(255, 255, 255, 0.12); }"
-                                             "QPushButton:focus { background: rgba(255, 255, 255, 0.18); }"));
-    connect(m_language, &QPushButton::clicked, this, [this] { chooseLanguage(); });
+    m_language->setStyleSheet(
+        AuthScaffold::surfaceButtonStyle(QStringLiteral("QPushButton"), 18, QStringLiteral("8px 12px")));
+    connect(m_language, &QPushButton::clicked, this,
+            [this] { launch(this, chooseLanguage(), "AuthPage::chooseLanguage"); });
     m_topBar->setTrailing(m_language);
     layout->addWidget(m_topBar);
 
@@ -87,7 +87,7 @@ AuthPage::AuthPage(QWidget* parent) : Page(nullptr, parent)
     ElevatedCustomOptions google;
     google.imagePath = QStringLiteral("google_logo.png");
     m_google = new ElevatedCustom(
-        QString(), [this] { signInWithGoogle(); }, google, body);
+        QString(), [this] { launch(this, signInWithGoogle(), "AuthPage::signInWithGoogle"); }, google, body);
     m_google->setObjectName(QStringLiteral("googleButton"));
     columnLayout->addWidget(m_google);
     m_browserWait = new AuthBrowserWait(body);
@@ -171,12 +171,10 @@ QCoro::Task<> AuthPage::signInWithGoogle()
     QPointer<AuthPage> self(this);
     setLoading(true);
     try {
-        co_await Authentication::instance().signInWithGoogle(self.data());
-    } catch (const std::exception& error) {
-        // The service reports its own failures; whatever escapes it is only logged.
-        qDebug() << "Google sign-in:" << error.what();
+        co_await SignInFlow::signInWithGoogle(self.data());
     } catch (...) {
-        qDebug() << "Google sign-in: unknown failure";
+        // The flow reports its own failures; whatever escapes it is only logged.
+        logCaught("AuthPage::signInWithGoogle");
     }
     if (self)
         self->setLoading(false);
@@ -188,6 +186,7 @@ QCoro::Task<> AuthPage::chooseLanguage()
     try {
         co_await LocaleProcess::showModalLanguageSelect(this);
     } catch (...) {
+        logCaught("AuthPage::chooseLanguage");
     }
     if (self)
         self->retranslate();

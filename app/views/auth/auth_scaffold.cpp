@@ -91,6 +91,21 @@ void setSubtitleText(QLabel* label, const QString& text)
     }
 }
 
+QString wash(const QColor& color, double alpha)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+QString surfaceButtonStyle(const QString& widgetClass, int radius, const QString& padding, bool outlined)
+{
+    const QColor white = colors::blankColor;
+    const QString border = outlined ? QStringLiteral("2px solid %1").arg(white.name()) : QStringLiteral("none");
+    return QStringLiteral("%1 { color: %2; background: transparent; border: %3; border-radius: %4px; padding: %5; }"
+                          "%1:hover { background: %6; }"
+                          "%1:focus, %1:pressed { background: %7; }")
+        .arg(widgetClass, white.name(), border, QString::number(radius), padding, wash(white, 0.12), wash(white, 0.2));
+}
+
 QColor errorColor()
 {
     return QColor(0xFF, 0xD6, 0xD2);
@@ -195,9 +210,7 @@ AuthTopBar::AuthTopBar(const QString& title, QWidget* parent) : QWidget(parent)
     m_back->setCursor(Qt::PointingHandCursor);
     m_back->setAccessibleName(tr("Back"));
     m_back->setToolTip(tr("Back"));
-    m_back->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                         "QToolButton:hover { background: rgba(255, 255, 255, 0.12); }"
-                                         "QToolButton:pressed { background: rgba(255, 255, 255, 0.2); }"));
+    m_back->setStyleSheet(AuthScaffold::surfaceButtonStyle(QStringLiteral("QToolButton"), 20, QStringLiteral("0")));
     m_back->hide();
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (auto* navigator = Navigator::of(this))
@@ -282,10 +295,8 @@ AuthBrowserWait::AuthBrowserWait(QWidget* parent) : QWidget(parent)
     m_cancel->setObjectName(QStringLiteral("cancelBrowserButton"));
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setFont(theme::font(15, 600));
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent;"
-                                           " border: 2px solid white; border-radius: 15px; padding: 6px 18px; }"
-                                           "QPushButton:hover { background: rgba(255, 255, 255, 0.12); }"
-                                           "QPushButton:focus { background: rgba(255, 255, 255, 0.22); }"));
+    m_cancel->setStyleSheet(
+        AuthScaffold::surfaceButtonStyle(QStringLiteral("QPushButton"), 15, QStringLiteral("6px 18px"), true));
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);
     connect(m_cancel, &QPushButton::clicked, this, &AuthBrowserWait::cancelRequested);
 

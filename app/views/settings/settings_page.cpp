@@ -4,7 +4,7 @@
 #include "helpers/launch_url.h"
 #include "helpers/localization.h"
 #include "router/navigator.h"
-#include "services/auth/authentication.h"
+#include "views/auth/sign_in_flow.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
 #include "utils/deployment_settings.h"
@@ -144,7 +144,7 @@ QCoro::Task<> SettingsPage::signOut()
     if (!confirmed || !(self && self->isShown()))
         co_return;
     try {
-        co_await Authentication::instance().signOut(self.data());
+        co_await SignInFlow::signOut(self.data());
     } catch (...) {
         // Signing out reports nothing; the splash screen checks the user again.
         logCaught("SettingsPage::signOut");

@@ -7,6 +7,7 @@
 #include "platform/apple_sign_in.h"
 #include "platform/platform_registry.h"
 #include "services/auth/authentication.h"
+#include "views/auth/sign_in_flow.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
 #include "views/auth/auth_scaffold.h"
@@ -563,7 +564,7 @@ QCoro::Task<> SettingsProfilePage::openEmailChange()
     const bool changed = co_await confirmThenRun(
         sheet, i18n(QStringLiteral("changingEmail")), [this, &newEmail](const SheetValues& values) {
             newEmail = values.value(QStringLiteral("newEmailField"));
-            return Authentication::instance().changeEmail(userEmail(), newEmail, m_currentPassword);
+            return SignInFlow::changeEmail(userEmail(), newEmail, m_currentPassword);
         });
     if (changed)
         ProgressOverlay::toast(i18n(QStringLiteral("anEmailWithEmailConfirmationHasBeenSentTo")) + QLatin1Char(' ') +
@@ -579,8 +580,8 @@ QCoro::Task<> SettingsProfilePage::openPasswordChange()
     addNewPasswordFields(sheet);
     const bool changed =
         co_await confirmThenRun(sheet, i18n(QStringLiteral("loading")), [this](const SheetValues& values) {
-            return Authentication::instance().changePassword(emailOf(kPassword), m_currentPassword,
-                                                             values.value(QStringLiteral("passwordField")));
+            return SignInFlow::changePassword(emailOf(kPassword), m_currentPassword,
+                                              values.value(QStringLiteral("passwordField")));
         });
     if (changed)
         ProgressOverlay::toast(i18n(QStringLiteral("passwordChanged")));
@@ -630,9 +631,9 @@ QCoro::Task<> SettingsProfilePage::link(QString providerId)
     rebuild();
     try {
         if (providerId == kGoogle)
-            co_await Authentication::instance().linkInWithGoogle(self.data());
+            co_await SignInFlow::linkInWithGoogle(self.data());
         else
-            co_await Authentication::instance().linkInWithApple(self.data());
+            co_await SignInFlow::linkInWithApple(self.data());
     } catch (...) {
         // The provider's own sign-in failed before any link was tried; its wording is for the log.
         logCaught("SettingsProfilePage::link");
@@ -673,7 +674,7 @@ QCoro::Task<> SettingsProfilePage::deleteAccount()
         co_return;
     BusyScope busy(m_busy, i18n(QStringLiteral("deletingAccount")));
     try {
-        co_await Authentication::instance().deleteAccount(self.data());
+        co_await SignInFlow::deleteAccount(self.data());
     } catch (...) {
         logCaught("SettingsProfilePage::deleteAccount");
     }

@@ -1,4 +1,4 @@
-#include "platform/desktop/widget_plugins.h"
+#include "main/widget_plugins.h"
 
 #include "helpers/localization.h"
 #include "platform/clipboard.h"
@@ -74,15 +74,14 @@ public:
     explicit DialogFilePicker(QObject* host) : m_host(host) {}
     QCoro::Task<QStringList> pickImages(bool multiple) override
     {
-        return pickFiles(i18n(QStringLiteral("choosePicture")),
-                         {i18n(QStringLiteral("pictureFiles")) +
-                          QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)")},
-                         multiple);
+        return pickFiles(
+            i18n(QStringLiteral("choosePicture")),
+            {i18n(QStringLiteral("pictureFiles")) + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)")},
+            multiple);
     }
     QCoro::Task<QStringList> pickFiles(QString title, QStringList filters, bool multiple) override
     {
-        return runFileDialog(m_host, title, filters,
-                             multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        return runFileDialog(m_host, title, filters, multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
 
 private:
@@ -174,7 +173,19 @@ template <class Interface, class Impl> void provideWithHost(PluginRegistrar& reg
 
 } // namespace
 
-void registerWindowSizePlugin(PluginRegistrar& r) { provideWithHost<WindowSizing, HostWindowSizing>(r); }
-void registerFilePickerPlugin(PluginRegistrar& r) { provideWithHost<FilePicker, DialogFilePicker>(r); }
-void registerFileSelectorPlugin(PluginRegistrar& r) { provideWithHost<FileSelector, DialogFileSelector>(r); }
-void registerSharePlugin(PluginRegistrar& r) { provideWithHost<ShareSheet, DialogShareSheet>(r); }
+void registerWindowSizePlugin(PluginRegistrar& r)
+{
+    provideWithHost<WindowSizing, HostWindowSizing>(r);
+}
+void registerFilePickerPlugin(PluginRegistrar& r)
+{
+    provideWithHost<FilePicker, DialogFilePicker>(r);
+}
+void registerFileSelectorPlugin(PluginRegistrar& r)
+{
+    provideWithHost<FileSelector, DialogFileSelector>(r);
+}
+void registerSharePlugin(PluginRegistrar& r)
+{
+    provideWithHost<ShareSheet, DialogShareSheet>(r);
+}
