@@ -1,5 +1,6 @@
 #include "views/home_page.h"
 
+#include "helpers/async.h"
 #include "helpers/localization.h"
 #include "router/navigator.h"
 #include "views/knifes/knife_page.h"
@@ -23,7 +24,8 @@ HomePage::HomePage(ScreenArgumentsPtr arguments, QWidget* parent) : Page(std::mo
     m_appBar->setBackVisible(false);
     m_settings =
         m_appBar->addAction(theme::icon::moreVert, i18n(QStringLiteral("settings")), QStringLiteral("settingsButton"));
-    connect(m_settings, &QToolButton::clicked, this, [this] { openSettings(); });
+    connect(m_settings, &QToolButton::clicked, this,
+            [this] { launch(this, openSettings(), "HomePage::openSettings"); });
     layout->addWidget(m_appBar);
 
     m_body = new QWidget;

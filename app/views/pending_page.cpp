@@ -1,8 +1,10 @@
 #include "views/pending_page.h"
 
 #include "helpers/localization.h"
+#include "utils/colors.h"
 #include "widgets/app_bar.h"
 #include "widgets/responsive_view.h"
+#include "widgets/theme.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,7 +28,11 @@ QWidget* pendingBody(const QString& title)
                             body);
     note->setObjectName(QStringLiteral("pendingNote"));
     note->setAlignment(Qt::AlignHCenter);
-    note->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px; padding-top: 12px;"));
+    note->setFont(theme::font(14));
+    note->setContentsMargins(0, 12, 0, 0);
+    QPalette quiet = note->palette();
+    quiet.setColor(QPalette::WindowText, colors::noteColor);
+    note->setPalette(quiet);
     layout->addWidget(note);
     layout->addStretch();
     return body;

@@ -16,12 +16,9 @@ QToolButton* iconButton(QWidget* parent, char16_t glyph, const QString& accessib
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(40, 40);
     button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
     button->setToolTip(accessibleName);
     button->setAccessibleName(accessibleName);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; }"
-                                         "QToolButton:hover { background: rgba(36, 15, 20, 0.08); }"
-                                         "QToolButton:pressed { background: rgba(36, 15, 20, 0.14); }"));
+    theme::styleButton(button, theme::ButtonKind::Icon);
     return button;
 }
 } // namespace

@@ -69,7 +69,7 @@ void BottomNavigationBar::refresh()
     for (int i = 0; i < m_glyphs.size(); ++i) {
         auto* button = static_cast<QToolButton*>(m_group->button(i));
         const bool selected = i == m_current;
-        const QColor color = selected ? colors::primaryColor : QColor(0x49, 0x45, 0x4F);
+        const QColor color = selected ? colors::primaryColor : colors::navigationIdleColor;
         button->setIcon(theme::materialIcon(m_glyphs[i], color, 24));
         button->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; font-weight: %2; }"
                                              "QToolButton:hover { background: rgba(140, 72, 93, 0.06); }")

@@ -2,6 +2,7 @@
 
 #include "helpers/completion.h"
 #include "utils/colors.h"
+#include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -95,8 +96,8 @@ void ModalLayer::layoutPanel()
     const int w = qMin(width() - 2 * margin, maxWidth);
     if (w <= 0)
         return;
-    const int contentHeight = m_content->hasHeightForWidth() ? m_content->heightForWidth(w)
-                                                             : m_content->sizeHint().height();
+    const int contentHeight =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : m_content->sizeHint().height();
     const int top = m_placement == Placement::BottomSheet ? kHandleArea : 0;
     const int maxHeight = m_placement == Placement::BottomSheet ? height() * 9 / 10 - top : height() - 2 * margin;
     const int h = qMin(contentHeight, maxHeight);
@@ -220,16 +221,11 @@ QCoro::Task<std::any> showAlertDialog(QWidget* context, QString title, QString m
     for (const DialogAction& action : actions) {
         auto* button = new QPushButton(action.label, content);
         button->setObjectName(action.objectName);
-        button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-size: 14px; font-weight: %2;"
-                                             " padding: 10px 14px; border: none; border-radius: 18px; }"
-                                             "QPushButton:hover { background: rgba(140, 72, 93, 0.08); }"
-                                             "QPushButton:focus { background: rgba(140, 72, 93, 0.14); }")
-                                  .arg(colors::primaryColor.name(), action.emphasized ? "700" : "500"));
-        QObject::connect(button, &QPushButton::clicked, content, [content, value = action.value] {
-            closeModal(content, value);
-        });
+        button->setFont(theme::font(14, action.emphasized ? 700 : 500));
+        theme::styleButton(button, theme::ButtonKind::Text);
+        QObject::connect(button, &QPushButton::clicked, content,
+                         [content, value = action.value] { closeModal(content, value); });
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);

@@ -16,6 +16,7 @@
 namespace {
 constexpr int kMargin = 24;
 constexpr int kButtonGap = 16;
+constexpr int kButtonHeight = 50;
 constexpr int kLargestPx = 18;
 constexpr int kSmallestPx = 12;
 constexpr int kTitleLines = 2;
@@ -71,16 +72,6 @@ void fitText(QLabel* label, const QString& text, int width, int maxLines, int we
     }
 }
 
-QString buttonStyle(const QColor& background, const QColor& text, const QColor& border, const QColor& hover,
-                    const QColor& pressed)
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %3; border-radius: 15px;"
-                          " padding: 10px 12px; min-height: 26px; }"
-                          "QPushButton:hover { background: %4; }"
-                          "QPushButton:pressed { background: %5; }"
-                          "QPushButton:focus { border-color: %6; }")
-        .arg(background.name(), text.name(), border.name(), hover.name(), pressed.name(), colors::darkColor.name());
-}
 } // namespace
 
 ShowModalDialog::ShowModalDialog(const QString& title, const QString& message, const QString& confirmText,
@@ -129,17 +120,15 @@ ShowModalDialog::ShowModalDialog(const QString& title, const QString& message, c
         button->setObjectName(name);
         button->setAccessibleName(text);
         button->setFont(spaced(18, 700));
-        button->setCursor(Qt::PointingHandCursor);
+        button->setMinimumHeight(kButtonHeight);
         // Equal widths whatever the texts: both ignore their natural width and share the row.
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         return button;
     };
     m_cancel = makeButton(QStringLiteral("cancelButton"), cancelText);
-    m_cancel->setStyleSheet(buttonStyle(colors::blankColor, colors::primaryColor, colors::primaryColor,
-                                        QColor(0xF6, 0xEE, 0xF1), QColor(0xEC, 0xDC, 0xE1)));
+    theme::styleButton(m_cancel, theme::ButtonKind::Secondary);
     m_confirm = makeButton(QStringLiteral("confirmButton"), confirmText);
-    m_confirm->setStyleSheet(buttonStyle(colors::primaryColor, colors::blankColor, colors::primaryColor,
-                                         colors::primaryColor.lighter(112), colors::primaryColor.darker(115)));
+    theme::styleButton(m_confirm, theme::ButtonKind::Primary);
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_confirm, 1);
     column->addLayout(buttons);

@@ -42,7 +42,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     const QRectF track(1, (height() - kTrackHeight) / 2.0, kTrackWidth, kTrackHeight);
     const bool on = isChecked();
     painter.setPen(hasFocus() ? QPen(colors::darkColor, 1.5) : Qt::NoPen);
-    painter.setBrush(on ? colors::primaryColor : QColor(0xBD, 0xBD, 0xBD));
+    painter.setBrush(on ? colors::primaryColor : colors::switchOffColor);
     painter.drawRoundedRect(track, kTrackHeight / 2.0, kTrackHeight / 2.0);
     const qreal knob = kTrackHeight - 6;
     const qreal x = on ? track.right() - 3 - knob : track.left() + 3;
@@ -57,4 +57,3 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                      fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 }
-

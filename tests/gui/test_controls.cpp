@@ -1,14 +1,19 @@
 // The shared controls: states a screen relies on, driven as a user drives them.
 
+#include "coro_test.h"
+
 #include "helpers/async.h"
 #include "helpers/mask_text_input_formatter.h"
 #include "helpers/money_input_formatter.h"
 #include "utils/colors.h"
 #include "widgets/busy_scope.h"
+#include "widgets/confirm_sheet.h"
 #include "widgets/custom_elevated_button.h"
 #include "widgets/custom_text_form_field.h"
 #include "widgets/elevated_custom.h"
 #include "widgets/form.h"
+#include "widgets/icon_header.h"
+#include "widgets/modal_layer.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/input_custom.h"
 #include "widgets/row_text.h"
@@ -29,6 +34,8 @@
 #include <QCoroTimer>
 
 #include <stdexcept>
+
+Q_DECLARE_METATYPE(theme::ButtonKind)
 
 namespace {
 std::optional<QString> required(const QString& value)
@@ -519,6 +526,104 @@ private slots:
         QVERIFY(!flag.isOn());
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Error);
         ProgressOverlay::dismiss();
+    }
+
+    // The sheet answers true only for its confirm button; the warning kind shows
+    // the sign above the texts and keeps its room for it.
+    void confirmSheetAnswers_data()
+    {
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirm") << false << "confirm" << true;
+        QTest::newRow("cancel") << false << "cancel" << false;
+        QTest::newRow("warning, confirm") << true << "confirm" << true;
+        QTest::newRow("warning, escape") << true << "escape" << false;
+    }
+    void confirmSheetAnswers()
+    {
+        QFETCH(bool, warning);
+        QFETCH(QString, gesture);
+        QFETCH(bool, confirmed);
+        QWidget window;
+        window.resize(400, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ConfirmSheet sheet{QStringLiteral("Atenção"), QStringLiteral("Tudo será apagado."), QStringLiteral("Confirmar"),
+                           QStringLiteral("Cancelar")};
+        sheet.objectName = QStringLiteral("eraseSheet");
+        sheet.warning = warning;
+        auto outcome = std::make_shared<Outcome<bool>>();
+        detail::capture(confirmSheet(&window, sheet), outcome);
+        QTRY_VERIFY(!ModalLayer::openOver(&window).isEmpty());
+        ModalLayer* layer = ModalLayer::openOver(&window).first();
+        auto* dialog = layer->findChild<ShowModalDialog*>(QStringLiteral("eraseSheet"));
+        QVERIFY(dialog);
+        auto* header = layer->findChild<IconHeader*>();
+        QCOMPARE(header != nullptr, warning);
+        if (header) {
+            QVERIFY(!header->icon()->pixmap().isNull());
+            QVERIFY(header->icon()->geometry().bottom() < dialog->geometry().top());
+            QCOMPARE(header->heightForWidth(360),
+                     IconHeader::iconTop + IconHeader::iconSize + dialog->heightForWidth(360));
+        }
+        if (gesture == QLatin1String("confirm"))
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        else if (gesture == QLatin1String("cancel"))
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(layer, Qt::Key_Escape);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, std::optional<bool>(confirmed));
+    }
+
+    // Each kind of button fills with its own colour, whatever button type it is
+    // given to; a disabled filled button turns grey.
+    void buttonKindsPaintTheirColours_data()
+    {
+        QTest::addColumn<theme::ButtonKind>("kind");
+        QTest::addColumn<QColor>("accent");
+        QTest::addColumn<bool>("toolButton");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QColor>("fill");
+        using K = theme::ButtonKind;
+        QTest::newRow("primary") << K::Primary << QColor() << false << true << colors::primaryColor;
+        QTest::newRow("primary disabled") << K::Primary << QColor() << false << false << colors::dividerColor;
+        QTest::newRow("secondary") << K::Secondary << QColor() << false << true << colors::blankColor;
+        QTest::newRow("danger") << K::Danger << QColor() << false << true << colors::redColor;
+        QTest::newRow("text on white") << K::Text << QColor() << false << true << colors::blankColor;
+        QTest::newRow("fab") << K::Fab << QColor() << false << true << colors::primaryColor;
+        QTest::newRow("round in its accent") << K::Round << colors::editColor << false << true << colors::editColor;
+        QTest::newRow("icon on a tool button") << K::Icon << QColor() << true << true << colors::blankColor;
+        QTest::newRow("row") << K::Row << QColor() << false << true << colors::blankColor;
+    }
+    void buttonKindsPaintTheirColours()
+    {
+        QFETCH(theme::ButtonKind, kind);
+        QFETCH(QColor, accent);
+        QFETCH(bool, toolButton);
+        QFETCH(bool, enabled);
+        QFETCH(QColor, fill);
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, colors::blankColor);
+        window.setPalette(white);
+        QAbstractButton* button = toolButton ? static_cast<QAbstractButton*>(new QToolButton(&window))
+                                             : new QPushButton(QStringLiteral("Ok"), &window);
+        button->setFixedSize(48, 48);
+        // At rest: neither focused nor under the pointer (which rests at the window's corner).
+        button->setFocusPolicy(Qt::NoFocus);
+        button->move(100, 100);
+        button->setEnabled(enabled);
+        theme::styleButton(button, kind, accent);
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Just inside the top edge, clear of the border and of the text.
+        const QImage shot = window.grab(button->geometry()).toImage();
+        QCOMPARE(shot.pixelColor(shot.width() / 2, 3 * shot.devicePixelRatio()).name(), fill.name());
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     }
 };
 

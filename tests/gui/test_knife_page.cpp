@@ -2,145 +2,32 @@
 // publication dialog and the list document, against a recording server.
 
 #include "coro_test.h"
-#include "fake_documents.h"
-#include "fake_session.h"
-#include "gui_test_app.h"
-#include "recording_server.h"
+#include "knife_list_fixture.h"
 
-#include "models/auth_users.h"
-#include "models/json_support.h"
-#include "platform/paths.h"
-#include "utils/deployment_settings.h"
-#include "views/home_page.h"
-#include "views/knifes/knife_action_menu.h"
-#include "views/knifes/knife_page.h"
 #include "views/knifes/knife_photo_cache.h"
-#include "views/knifes/knife_publication_dialog.h"
-#include "views/knifes/knife_table_view.h"
-#include "widgets/toggle_switch.h"
 #include "widgets/modal_layer.h"
-#include "widgets/progress_overlay.h"
 #include "widgets/show_modal_dialog.h"
 #include "widgets/snackbar.h"
+#include "widgets/toggle_switch.h"
 
-#include <QBuffer>
 #include <QComboBox>
-#include <QDir>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScopeGuard>
-#include <QTest>
-#include <QVBoxLayout>
 
-namespace {
-
-const QString kCatalog = QStringLiteral("https://catalogo.example.com");
-
-struct KnifeRow
-{
-    QString id;
-    QString code;
-    QString model;
-    QString classification; // description key
-    QString status;
-    bool isPublic = false;
-    QString photo; // URL of the first photo
-};
-
-Json knifeJson(const KnifeRow& row)
-{
-    Json k = Json::object();
-    k["_id"] = {{"$oid", row.id.toStdString()}};
-    k["auth_user"] = {{"_id", {{"$oid", "u1"}}}, {"uid", "uid-123"}};
-    if (!row.code.isNull())
-        k["knifeCode"] = row.code.toStdString();
-    if (!row.model.isNull())
-        k["model"] = row.model.toStdString();
-    if (!row.classification.isNull())
-        k["classification"] = {{"_id", {{"$oid", "c1"}}}, {"description", row.classification.toStdString()}};
-    if (!row.status.isNull())
-        k["status"] = row.status.toStdString();
-    k["isPublic"] = row.isPublic;
-    if (!row.photo.isEmpty())
-        k["photos"] = {row.photo.toStdString()};
-    return k;
-}
-
-QList<KnifeRow> numbered(int count)
-{
-    QList<KnifeRow> rows;
-    for (int i = 1; i <= count; ++i)
-        rows.append({QStringLiteral("k%1").arg(i), QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
-                     QStringLiteral("Modelo %1").arg(i)});
-    return rows;
-}
-
-// A picture that looks a little like a blade on a coloured background.
-QByteArray photo(int n)
-{
-    QImage image(640, 420, QImage::Format_RGB32);
-    const QColor colours[] = {QColor(0x5D, 0x40, 0x37), QColor(0x37, 0x47, 0x4F), QColor(0x26, 0x32, 0x38),
-                              QColor(0x4E, 0x34, 0x2E), QColor(0x1B, 0x5E, 0x20), QColor(0x3E, 0x27, 0x23),
-                              QColor(0x21, 0x21, 0x21), QColor(0x6D, 0x4C, 0x41)};
-    image.fill(colours[n % 8]);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xCF, 0xD8, 0xDC));
-    QPolygonF blade;
-    blade << QPointF(80, 230) << QPointF(420, 180) << QPointF(560, 200) << QPointF(420, 250) << QPointF(80, 250);
-    p.drawPolygon(blade);
-    p.setBrush(QColor(0x8D, 0x6E, 0x63));
-    p.drawRoundedRect(QRectF(20, 222, 110, 40), 12, 12);
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
-}
-
-Json body(const RecordedRequest& request)
-{
-    return request.body.isEmpty() ? Json() : Json::parse(request.body.toStdString());
-}
-
-} // namespace
-
-class TestKnifePage : public QObject
+class TestKnifePage : public QObject, public KnifeListFixture
 {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
+        startServer();
         QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
-        m_server.script = [this](const RecordedRequest& request) { return answer(request); };
     }
 
-    void init()
-    {
-        m_env = std::make_unique<GuiTestEnvironment>();
-        m_paths = std::make_shared<TempPaths>();
-        m_env->registry.provide<Paths>(m_paths);
-        m_server.requests.clear();
-        m_knives = numbered(3);
-        m_storeSlug = QStringLiteral("loja-a");
-        m_refused.clear();
-        m_pdfStatus = 200;
-        m_listAnswer.reset();
-    }
-
-    void cleanup()
-    {
-        m_page = nullptr;
-        m_window.reset();
-        ProgressOverlay::dismiss();
-        m_env.reset();
-    }
+    void init() { resetCase(); }
+    void cleanup() { endCase(); }
 
     // The paging rules themselves are checked on KnifeListState; here the drop-downs drive them.
     void thousandAndOneKnivesInThreePages()
@@ -581,8 +468,6 @@ private slots:
         QVERIFY(failed->isVisible());
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("knivesLoadFailedText"))->text(),
                  QStringLiteral("Não foi possível carregar suas facas. Verifique a conexão e tente novamente."));
-        if (const QString dir = qEnvironmentVariable("VORAK_SHOTS_DIR"); !dir.isEmpty())
-            m_window->grab().save(dir + QStringLiteral("/knives-load-failed.png"));
 
         m_listAnswer.reset();
         m_server.requests.clear();
@@ -601,197 +486,6 @@ private slots:
         QCOMPARE(Snackbar::currentText(page),
                  QStringLiteral("Não foi possível carregar suas facas. Verifique a conexão e tente novamente."));
     }
-
-    // Pictures of the list for a person to look at: VORAK_SHOTS_DIR=/some/dir.
-    void screenshots()
-    {
-        const QString dir = qEnvironmentVariable("VORAK_SHOTS_DIR");
-        if (dir.isEmpty())
-            QSKIP("VORAK_SHOTS_DIR not set");
-        QDir().mkpath(dir);
-        const QString base = m_server.baseUrl();
-        m_knives = {
-            {"k1", "FX-0001", "Bowie Caçador 10\"", "Caça", "sold", true, base + "/photos/1.jpg"},
-            {"k2", "FX-0002", "Faca do Chef Gyuto 240 mm com cabo de ébano e virola de bronze", "Cozinha", "", false,
-             base + "/photos/2.jpg"},
-            {"k3", "FX-0003", "Tanto Urbano", "Tática", "reserved", false, base + "/photos/3.jpg"},
-            {"k4", "FX-0004", "Skinner Clássica", "Caça", "inStock", true},
-            {"k5", "FX-0005", "Campeira Gaúcha", "", "collection", false, base + "/photos/5.jpg"},
-            {"k6", "FX-0006", "Nessmuk", "Bushcraft", "", true, base + "/photos/6.jpg"},
-            {"k7", "FX-0007", "Sax Viking", "", "sold", false},
-            {"k8", "FX-0008", "Puukko", "Bushcraft", "", false, base + "/photos/8.jpg"},
-        };
-        for (int i = 9; i <= 1001; ++i)
-            m_knives.append({QStringLiteral("k%1").arg(i), QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
-                             QStringLiteral("Modelo %1").arg(i)});
-        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
-            Localization::instance().setLocale(locale);
-            const QString tag = locale.left(2);
-            for (const int width : {1100, 640}) {
-                const QString name =
-                    dir + QStringLiteral("/knife-list-%1-%2").arg(tag, width > 700 ? "wide" : "narrow");
-                KnifePage* page = openHome(width);
-                QTest::qWait(600); // thumbnails
-                m_window->grab().save(name + ".png");
-                tick(page, 2);
-                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
-                QTest::qWait(100);
-                m_window->grab().save(name + "-menu.png");
-                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
-                tick(page, 1); // untick the first: one knife, so "Copiar link" shows
-                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
-                QTest::qWait(100);
-                m_window->grab().save(name + "-menu-one.png");
-                QTest::mouseClick(page->actionMenu()->toggleButton(), Qt::LeftButton);
-                openPublication(page, 0);
-                QTest::qWait(300);
-                m_window->grab().save(name + "-publication.png");
-                closeModal(m_window->findChild<KnifePublicationDialog*>());
-                QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
-                if (width > 700) {
-                    chooseAction(page, QStringLiteral("deleteAction"));
-                    QTest::qWait(300);
-                    m_window->grab().save(name + "-delete.png");
-                    QTest::mouseClick(m_window->findChild<ShowModalDialog*>()->cancelButton(), Qt::LeftButton);
-                    QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
-                    chooseAction(page, QStringLiteral("printAction"));
-                    QTest::qWait(300);
-                    m_window->grab().save(name + "-print.png");
-                    closeModal(m_window->findChild<QPushButton*>(QStringLiteral("printNoButton")));
-                    QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
-                }
-                m_page = nullptr;
-                m_window.reset();
-            }
-        }
-        Localization::instance().setLocale(QStringLiteral("pt_BR"));
-    }
-
-private:
-    KnifePage* openHome(int width)
-    {
-        auto arguments = std::make_shared<ScreenArguments>();
-        arguments->authUser = std::make_shared<AuthUsers>();
-        arguments->authUser->id = QStringLiteral("u1");
-        auto* home = new HomePage(arguments);
-        m_window.reset(home);
-        ProgressOverlay::install(home);
-        home->resize(width, 860);
-        home->show();
-        m_page = home->findChild<KnifePage*>();
-        [this] { QTRY_VERIFY_WITH_TIMEOUT(!m_page->isLoading() && m_page->storeProfile(), 10000); }();
-        return m_page;
-    }
-
-    KnifePage* open()
-    {
-        auto arguments = std::make_shared<ScreenArguments>();
-        arguments->authUser = std::make_shared<AuthUsers>();
-        arguments->authUser->id = QStringLiteral("u1");
-        m_window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_page = new KnifePage(arguments, m_window.get());
-        layout->addWidget(m_page);
-        ProgressOverlay::install(m_window.get());
-        m_window->resize(1000, 800);
-        m_window->show();
-        // The list, and beside it the store profile for the public links.
-        [this] { QTRY_VERIFY_WITH_TIMEOUT(!m_page->isLoading() && m_page->storeProfile(), 10000); }();
-        return m_page;
-    }
-
-    void tick(KnifePage* page, int count)
-    {
-        for (int row = 0; row < count; ++row)
-            QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, page->table()->tickPoint(row));
-        QCOMPARE(page->selectedKnives().size(), count);
-    }
-
-    void chooseAction(KnifePage* page, const QString& name)
-    {
-        KnifeActionMenu* menu = page->actionMenu();
-        if (!menu->isOpen())
-            QTest::mouseClick(menu->toggleButton(), Qt::LeftButton);
-        QPushButton* entry = menu->entryButton(name);
-        QVERIFY(entry);
-        QTest::mouseClick(entry, Qt::LeftButton);
-    }
-
-    KnifePublicationDialog* openPublication(KnifePage* page, int row)
-    {
-        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, page->table()->catalogueChipPoint(row));
-        KnifePublicationDialog* dialog = nullptr;
-        [&] { QTRY_VERIFY((dialog = m_window->findChild<KnifePublicationDialog*>()) != nullptr); }();
-        return dialog;
-    }
-
-    // The codes the table shows, top to bottom.
-    static QStringList codes(KnifePage* page)
-    {
-        const QAbstractItemModel* model = page->table()->model();
-        const int column = qobject_cast<const KnifeTableModel*>(model)->sectionOf(KnifeTableModel::Column::Code);
-        QStringList list;
-        for (int row = 0; row < model->rowCount(); ++row)
-            list << model->data(model->index(row, column)).toString();
-        return list;
-    }
-
-    QStringList paths() const
-    {
-        QStringList list;
-        for (const auto& r : m_server.requests) {
-            if (r.path == QLatin1String("/store-profile/me") || r.path == QLatin1String("/public/catalog-config"))
-                continue;
-            list << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
-        }
-        return list;
-    }
-
-    ScriptedResponse answer(const RecordedRequest& request)
-    {
-        const QString key = QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path;
-        if (request.path == QLatin1String("/knifes/u1") && request.method == "GET" && m_listAnswer)
-            return *m_listAnswer;
-        if (request.path == QLatin1String("/knifes/u1") && request.method == "GET") {
-            Json list = Json::array();
-            for (const KnifeRow& row : std::as_const(m_knives))
-                list.push_back(knifeJson(row));
-            return {200, QByteArray::fromStdString(Json({{"knifes", list}}).dump())};
-        }
-        if (request.path == QLatin1String("/public/catalog-config"))
-            return {200, QByteArray::fromStdString(Json({{"catalogBaseUrl", kCatalog.toStdString()}}).dump())};
-        if (request.path == QLatin1String("/store-profile/me"))
-            return {200,
-                    QByteArray::fromStdString(Json({{"storeProfile", {{"slug", m_storeSlug.toStdString()}}}}).dump())};
-        if (request.path.startsWith(QLatin1String("/photos/")))
-            return {200, photo(request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt()),
-                    "image/jpeg"};
-        if (request.path == QLatin1String("/generate-pdf"))
-            return {m_pdfStatus, m_pdfStatus == 200 ? QByteArray("%PDF-1.4\n%%EOF\n") : QByteArray("no"),
-                    m_pdfStatus == 200 ? QByteArray("application/pdf") : QByteArray("text/plain")};
-        if (request.method == "DELETE") {
-            const QString id = QString::fromStdString(body(request).value("id", std::string()));
-            if (m_refused.contains(QStringLiteral("DELETE ") + id))
-                return {500, "{}"};
-            return {200, "{\"message\": \"ok\"}"};
-        }
-        if (m_refused.contains(request.path) || m_refused.contains(key))
-            return {500, "{}"};
-        return {200, "{\"message\": \"ok\"}"};
-    }
-
-    RecordingServer m_server;
-    FakeSession m_session;
-    std::shared_ptr<TempPaths> m_paths;
-    std::unique_ptr<GuiTestEnvironment> m_env;
-    std::unique_ptr<QWidget> m_window;
-    KnifePage* m_page = nullptr;
-    QList<KnifeRow> m_knives;
-    QString m_storeSlug;
-    QStringList m_refused;
-    int m_pdfStatus = 200;
-    std::optional<ScriptedResponse> m_listAnswer; // the list's answer when not the knives above
 };
 
 QTEST_MAIN(TestKnifePage)

@@ -61,13 +61,8 @@ QPushButton* createExtendedFab(char16_t icon, const QString& text, const QString
     button->setIcon(theme::materialIcon(icon, Qt::white, 22));
     button->setIconSize(QSize(22, 22));
     button->setMinimumHeight(56);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                         " border-radius: 16px; padding: 0 20px 0 16px; font-size: 15px;"
-                                         " font-weight: 600; }"
-                                         "QPushButton:hover { background: %2; }"
-                                         "QPushButton:focus { background: %3; }")
-                              .arg(colors::primaryColor.name(), colors::primaryColor.lighter(110).name(),
-                                   colors::primaryColor.darker(110).name()));
+    button->setFont(theme::font(15, 600));
+    theme::styleButton(button, theme::ButtonKind::Fab);
     addShadow(button, 14);
     return button;
 }
@@ -91,11 +86,7 @@ KnifeActionMenu::KnifeActionMenu(QWidget* parent) : QWidget(parent)
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setFixedSize(56, 56);
     m_toggle->setIconSize(QSize(26, 26));
-    m_toggle->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; }"
-                                           "QPushButton:hover { background: %2; }"
-                                           "QPushButton:focus { background: %3; }")
-                                .arg(colors::primaryColor.name(), colors::primaryColor.lighter(110).name(),
-                                     colors::primaryColor.darker(110).name()));
+    theme::styleButton(m_toggle, theme::ButtonKind::Fab);
     addShadow(m_toggle, 14);
     connect(m_toggle, &QPushButton::clicked, this, [this] { setOpen(!m_open); });
     layout->addWidget(m_toggle, 0, Qt::AlignRight);
@@ -145,9 +136,8 @@ void KnifeActionMenu::rebuild()
         label->setObjectName(entry.objectName + QStringLiteral("Label"));
         label->setFocusPolicy(Qt::NoFocus);
         label->setCursor(Qt::PointingHandCursor);
-        label->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #212121; border: none;"
-                                            " border-radius: 6px; padding: 5px 10px; font-size: 14px;"
-                                            " font-weight: 500; }"));
+        label->setFont(theme::font(14, 500));
+        theme::styleButton(label, theme::ButtonKind::Caption);
         addShadow(label, 6);
         rowLayout->addWidget(label);
 
@@ -158,13 +148,7 @@ void KnifeActionMenu::rebuild()
         button->setFixedSize(40, 40);
         button->setIcon(theme::materialIcon(entry.icon, entry.iconColor, 22));
         button->setIconSize(QSize(22, 22));
-        const bool plain = entry.background == QColor(Qt::white);
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 20px; }"
-                                             "QPushButton:hover { background: %2; }"
-                                             "QPushButton:focus { background: %3; }")
-                                  .arg(entry.background.name(),
-                                       plain ? QStringLiteral("#F6EEF1") : entry.background.lighter(112).name(),
-                                       plain ? QStringLiteral("#ECDCE1") : entry.background.darker(112).name()));
+        theme::styleButton(button, theme::ButtonKind::Round, entry.background);
         addShadow(button, 8);
         rowLayout->addWidget(button);
 

@@ -15,7 +15,9 @@
 #include "views/knifes/knife_action_menu.h"
 #include "views/knifes/knife_widgets.h"
 #include "widgets/app_bar.h"
+#include "widgets/confirm_sheet.h"
 #include "widgets/modal_layer.h"
+#include "widgets/photo_view.h"
 #include "widgets/busy_scope.h"
 #include "widgets/responsive_view.h"
 #include "widgets/row_text.h"
@@ -35,7 +37,6 @@
 namespace {
 constexpr int kTileSide = 100;
 constexpr int kTileGap = 10;
-const QColor kBlue(0x21, 0x96, 0xF3);
 
 QString money(const std::optional<double>& value, const char* locale)
 {
@@ -46,11 +47,7 @@ QString money(const std::optional<double>& value, const char* locale)
 
 QFrame* line(QWidget* parent)
 {
-    auto* rule = new QFrame(parent);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colors::greyColor.name()));
-    return rule;
+    return theme::horizontalRule(parent, colors::greyColor);
 }
 
 } // namespace
@@ -126,7 +123,7 @@ QWidget* KnifeInfoPage::buildBody()
         tile->setAccessibleName(i18n(QStringLiteral("photo")) + QStringLiteral(" %1").arg(i + 1));
         connect(tile, &PhotoTile::clicked, this, [this, tile] {
             if (!tile->picture().isNull())
-                launch(this, showPhoto(tile->picture()), "KnifeInfoPage::showPhoto");
+                launch(this, showPhoto(this, tile->picture()), "KnifeInfoPage::showPhoto");
         });
         tilesLayout->addWidget(tile);
         m_tiles << tile;
@@ -154,12 +151,7 @@ QWidget* KnifeInfoPage::buildBody()
     // 3. Supplier card
     m_supplierCard = new QPushButton(m_body);
     m_supplierCard->setObjectName(QStringLiteral("supplierCard"));
-    m_supplierCard->setCursor(Qt::PointingHandCursor);
-    m_supplierCard->setStyleSheet(QStringLiteral("#supplierCard { background: white; border: 1px solid #E0E0E0;"
-                                                 " border-radius: 8px; text-align: left; }"
-                                                 "#supplierCard:hover { background: #FAFAFA; }"
-                                                 "#supplierCard:focus { border: 2px solid %1; }")
-                                      .arg(colors::primaryColor.name()));
+    theme::styleButton(m_supplierCard, theme::ButtonKind::Card);
     auto* card = new QVBoxLayout(m_supplierCard);
     card->setContentsMargins(12, 10, 12, 10);
     card->setSpacing(8);
@@ -182,7 +174,7 @@ QWidget* KnifeInfoPage::buildBody()
     lastName->setObjectName(QStringLiteral("supplierLastName"));
     lastName->setFont(theme::font(14));
     QPalette quiet = lastName->palette();
-    quiet.setColor(QPalette::WindowText, QColor(0, 0, 0, 153));
+    quiet.setColor(QPalette::WindowText, colors::mutedTextColor);
     lastName->setPalette(quiet);
     names->addStretch();
     names->addWidget(firstName);
@@ -260,7 +252,7 @@ void KnifeInfoPage::buildActionMenu()
     // Both entries on their colour: the pencil on blue, the bin on red.
     const QList<KnifeActionMenu::Entry> entries = {
         {i18n(QStringLiteral("edit")), knifeglyph::edit, colors::blankColor, QStringLiteral("editAction"),
-         [this] { edit(); }, kBlue},
+         [this] { edit(); }, colors::editColor},
         {i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::blankColor, QStringLiteral("deleteAction"),
          [this] { launch(this, confirmDelete(), "KnifeInfoPage::confirmDelete"); }, colors::redColor},
     };
@@ -312,16 +304,6 @@ QCoro::Task<> KnifeInfoPage::loadSupplierPhoto()
     if (!self || !bytes)
         co_return;
     self->m_avatar->setPicture(QImage::fromData(*bytes));
-}
-
-QCoro::Task<> KnifeInfoPage::showPhoto(QImage picture)
-{
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("photoDialog"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(new PictureView(picture, content));
-    co_await showDialog(this, content);
 }
 
 QCoro::Task<> KnifeInfoPage::print()

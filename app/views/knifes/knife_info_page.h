@@ -67,7 +67,6 @@ private:
     void openSupplier();
     QCoro::Task<> loadPhoto(int index, QString url);
     QCoro::Task<> loadSupplierPhoto();
-    QCoro::Task<> showPhoto(QImage picture);
 
     ScreenArgumentsPtr m_args; // never null
     std::shared_ptr<Knife> m_knife;

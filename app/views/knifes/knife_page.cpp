@@ -1,12 +1,14 @@
 #include "views/knifes/knife_page.h"
 
+#include "helpers/async.h"
 #include "helpers/localization.h"
+#include "helpers/logging.h"
 #include "helpers/public_links.h"
 #include "models/store_profile.h"
-#include "platform/clipboard.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "router/navigator.h"
+#include "router/page.h"
 #include "services/catalog_config_service.h"
 #include "services/knife_service.h"
 #include "services/pdf/pdf_service.h"
@@ -19,6 +21,8 @@
 #include "views/knifes/knife_publication_dialog.h"
 #include "views/knifes/knife_table_view.h"
 #include "views/knifes/knife_widgets.h"
+#include "widgets/confirm_sheet.h"
+#include "widgets/copy_link.h"
 #include "widgets/modal_layer.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/snackbar.h"
@@ -26,7 +30,6 @@
 #include "widgets/theme.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -81,7 +84,7 @@ protected:
                    QString(QChar(knifeglyph::arrowDropDown)));
         const int line = hasFocus() ? 2 : 1;
         p.fillRect(QRect(area.left(), area.bottom() - line + 1, area.width(), line),
-                   hasFocus() ? QColor(Qt::white) : QColor(0x9E, 0x9E, 0x9E));
+                   hasFocus() ? colors::blankColor : colors::greyColor);
     }
 };
 
@@ -89,12 +92,6 @@ protected:
 QString languageCode()
 {
     return Localization::instance().localeName().section(QLatin1Char('_'), 0, 0);
-}
-
-// Starts a task from a slot; the task itself catches what it raises.
-void start(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
 }
 } // namespace
 
@@ -155,12 +152,9 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_retry->setObjectName(QStringLiteral("retryKnivesButton"));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setIcon(theme::materialIcon(knifeglyph::refresh, colors::blankColor, 20));
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                          " border-radius: 6px; padding: 10px 24px; font-size: 16px;"
-                                          " font-weight: 600; }"
-                                          "QPushButton:focus { border: 2px solid %2; }")
-                               .arg(colors::primaryColor.name(), colors::darkColor.name()));
-    connect(m_retry, &QPushButton::clicked, this, [this] { start(getKnifes()); });
+    m_retry->setFont(theme::font(16, 600));
+    theme::styleButton(m_retry, theme::ButtonKind::Primary);
+    connect(m_retry, &QPushButton::clicked, this, [this] { launch(this, getKnifes(), "KnifePage::getKnifes"); });
     failedLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
     failedLayout->addStretch();
     m_stack->addWidget(m_failed);
@@ -238,34 +232,42 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     connect(m_table, &KnifeTableView::sortClicked, this, &KnifePage::sortByHeader);
     connect(m_table, &KnifeTableView::codeActivated, this, [this](int row) {
         if (const KnifePtr knife = m_model->knifeAt(row))
-            start(openDetail(knife));
+            launch(this, openDetail(knife), "KnifePage::openDetail");
     });
     connect(m_table, &KnifeTableView::catalogueChipActivated, this, [this](int row) {
         if (const KnifePtr knife = m_model->knifeAt(row))
-            start(showPublicationDialog(knife));
+            launch(this, showPublicationDialog(knife), "KnifePage::showPublicationDialog");
     });
 
     // The floating action: "add" while nothing is selected, the action menu otherwise.
     m_add = createExtendedFab(knifeglyph::add, QString(), QStringLiteral("addKnifeButton"), this);
-    connect(m_add, &QPushButton::clicked, this, [this] { start(openEditor()); });
+    connect(m_add, &QPushButton::clicked, this, [this] { launch(this, openEditor(), "KnifePage::openEditor"); });
     m_menu = new KnifeActionMenu(this);
     m_menu->hide();
     connect(m_menu, &KnifeActionMenu::resized, this, &KnifePage::placeFloatingAction);
 
     connect(&Localization::instance(), &Localization::localeChanged, this, [this] {
         retranslate();
-        start(getKnifes());
+        launch(this, getKnifes(), "KnifePage::getKnifes");
     });
 
     retranslate();
     refreshBody();
     refreshFloatingAction();
     // The store profile (for public links) and the list load side by side.
-    start(getStoreProfile());
-    start(getKnifes());
+    launch(this, getStoreProfile(), "KnifePage::getStoreProfile");
+    launch(this, getKnifes(), "KnifePage::getKnifes");
 }
 
 KnifePage::~KnifePage() = default;
+
+bool KnifePage::isShown() const
+{
+    // In a screen of the history: while that screen is on it. Outside any history
+    // (a screen built on its own) being alive is enough.
+    const Page* page = Page::of(this);
+    return !page || !page->navigator() || page->isShown();
+}
 
 // ---------------------------------------------------------------- loading, sorting, paging
 
@@ -281,17 +283,17 @@ QCoro::Task<> KnifePage::getKnifes()
         const std::optional<ResponseAPI> envelope = co_await KnifeService::get(m_arguments->authUser);
         if (envelope)
             loaded = envelope->knifes.value_or(QList<KnifePtr>());
-    } catch (const std::exception& e) {
-        qDebug() << "Knife list not loaded:" << e.what();
+    } catch (...) {
+        logCaught("KnifePage::getKnifes");
     }
-    if (!self || generation != self->m_loadGeneration)
+    if (!(self && self->isShown()) || generation != self->m_loadGeneration)
         co_return;
     if (loaded) {
         try {
             showLoadedKnives(std::move(*loaded));
             co_return;
-        } catch (const std::exception& e) {
-            qDebug() << "Knife list not shown:" << e.what();
+        } catch (...) {
+            logCaught("KnifePage::showLoadedKnives");
         }
     }
     // The list shown before stays; with none, the failure says so instead of "no knives".
@@ -449,9 +451,11 @@ void KnifePage::refreshFloatingAction()
     const bool one = m_list.selectedKnives().size() == 1;
     QList<KnifeActionMenu::Entry> entries;
     entries.append({QStringLiteral("Publicar"), knifeglyph::visibility, colors::primaryColor,
-                    QStringLiteral("publishAction"), [this] { start(publishSelection()); }});
+                    QStringLiteral("publishAction"),
+                    [this] { launch(this, publishSelection(), "KnifePage::publishSelection"); }});
     entries.append({QStringLiteral("Ocultar"), knifeglyph::visibilityOff, colors::primaryColor,
-                    QStringLiteral("hideAction"), [this] { start(hideSelection()); }});
+                    QStringLiteral("hideAction"),
+                    [this] { launch(this, hideSelection(), "KnifePage::hideSelection"); }});
     if (one)
         entries.append({QStringLiteral("Copiar link"), knifeglyph::contentCopy, colors::primaryColor,
                         QStringLiteral("copyLinkAction"), [this] {
@@ -459,9 +463,11 @@ void KnifePage::refreshFloatingAction()
                                 copyPublicLink(m_list.selectedKnives().first());
                         }});
     entries.append({i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
-                    QStringLiteral("deleteAction"), [this] { start(deleteSelection()); }});
+                    QStringLiteral("deleteAction"),
+                    [this] { launch(this, deleteSelection(), "KnifePage::deleteSelection"); }});
     entries.append({i18n(QStringLiteral("print")), knifeglyph::pictureAsPdf, colors::primaryColor,
-                    QStringLiteral("printAction"), [this] { start(printSelection()); }});
+                    QStringLiteral("printAction"),
+                    [this] { launch(this, printSelection(), "KnifePage::printSelection"); }});
     QStringList labels;
     for (const auto& entry : std::as_const(entries))
         labels << entry.label;
@@ -532,10 +538,11 @@ QCoro::Task<> KnifePage::getStoreProfile()
     try {
         co_await CatalogConfigService::loadCatalogBaseUrl();
         auto profile = co_await StoreProfileService::getStoreProfile();
-        if (self)
+        if (self && self->isShown())
             self->m_state.storeProfile = profile;
     } catch (...) {
         // Without a store profile no knife has a public link.
+        logCaught("KnifePage::getStoreProfile");
     }
 }
 
@@ -551,28 +558,20 @@ std::optional<QString> KnifePage::publicUrl(const Knife& knife) const
 
 void KnifePage::copyPublicLink(const KnifePtr& knife)
 {
-    const std::optional<QString> link = knife ? publicUrl(*knife) : std::nullopt;
-    if (!link) {
-        showToast(this, QStringLiteral("Configure a loja e o código/slug da faca"));
-        return;
-    }
-    facility<Clipboard>().setText(*link);
-    showToast(this, QStringLiteral("Link copiado"));
+    copyLinkWithToast(this, knife ? publicUrl(*knife) : std::nullopt,
+                      QStringLiteral("Configure a loja e o código/slug da faca"));
 }
 
 namespace {
 QCoro::Task<> launchLink(QString link)
 {
-    try {
-        co_await facility<UrlLauncher>().launch(QUrl(link));
-    } catch (...) {
-    }
+    co_await facility<UrlLauncher>().launch(QUrl(link));
 }
 } // namespace
 
 void KnifePage::openPublicLink(const QString& link)
 {
-    start(launchLink(link));
+    launch(this, launchLink(link), "KnifePage::openPublicLink");
 }
 
 // ---------------------------------------------------------------- publication dialog
@@ -580,44 +579,41 @@ void KnifePage::openPublicLink(const QString& link)
 QCoro::Task<> KnifePage::showPublicationDialog(KnifePtr knife)
 {
     QPointer<KnifePage> self(this);
+    const QString code = knifePublicCode(*knife);
+    const std::optional<QString> url = publicUrl(*knife);
+    auto* dialog = new KnifePublicationDialog(*knife, code, url, [self](QString link) {
+        if (self)
+            self->openPublicLink(link);
+    });
+    const std::any result = co_await showDialog(this, dialog);
+    if (!(self && self->isShown()) || !result.has_value())
+        co_return;
+    const auto* choice = std::any_cast<PublicationChoice>(&result);
+    if (!choice)
+        co_return;
+    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")));
+    knife->isPublic = choice->isPublic;
+    knife->publicTitle = choice->title.isEmpty() ? knife->model : std::optional<QString>(choice->title);
+    knife->publicDescription = choice->description;
+    knife->publicSlug = code;
+    knife->showPrice = choice->showPrice;
+    knife->highlighted = choice->highlighted;
+    std::optional<ResponseAPI> answer;
     try {
-        const QString code = knifePublicCode(*knife);
-        const std::optional<QString> url = publicUrl(*knife);
-        auto* dialog = new KnifePublicationDialog(*knife, code, url, [self](QString link) {
-            if (self)
-                self->openPublicLink(link);
-        });
-        const std::any result = co_await showDialog(this, dialog);
-        if (!self || !result.has_value())
-            co_return;
-        const auto choice = std::any_cast<PublicationChoice>(result);
-        ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
-        knife->isPublic = choice.isPublic;
-        knife->publicTitle = choice.title.isEmpty() ? knife->model : std::optional<QString>(choice.title);
-        knife->publicDescription = choice.description;
-        knife->publicSlug = code;
-        knife->showPrice = choice.showPrice;
-        knife->highlighted = choice.highlighted;
-        std::optional<ResponseAPI> answer;
-        try {
-            if (knife->isPublic)
-                answer = co_await KnifeService::publish(knife);
-            else
-                answer = co_await KnifeService::unpublish(knife);
-        } catch (...) {
-            answer.reset();
-        }
-        if (!self) {
-            ProgressOverlay::dismiss();
-            co_return;
-        }
-        co_await self->getKnifes();
-        ProgressOverlay::dismiss();
-        if (self && !answer)
-            self->reportFailures(1, 1);
+        if (knife->isPublic)
+            answer = co_await KnifeService::publish(knife);
+        else
+            answer = co_await KnifeService::unpublish(knife);
     } catch (...) {
-        ProgressOverlay::dismiss();
+        // Counted as refused below.
+        logCaught("KnifePage::showPublicationDialog");
     }
+    if (!(self && self->isShown()))
+        co_return;
+    co_await self->getKnifes();
+    busy.dismissOverlay();
+    if (self && self->isShown() && !answer)
+        self->reportFailures(1, 1);
 }
 
 // ---------------------------------------------------------------- bulk actions
@@ -633,30 +629,26 @@ QCoro::Task<> KnifePage::sendForSelection(QList<KnifePtr> knives, KnifeRequest r
 {
     QPointer<KnifePage> self(this);
     int failed = 0;
-    ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
-    try {
-        // One request at a time, each answer awaited before the next knife goes.
-        for (const KnifePtr& knife : std::as_const(knives)) {
-            std::optional<ResponseAPI> answer;
-            try {
-                answer = co_await request(knife);
-            } catch (...) {
-                answer.reset();
-            }
-            if (!answer)
-                ++failed;
-            if (!self)
-                break;
+    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")));
+    // One request at a time, each answer awaited before the next knife goes.
+    for (const KnifePtr& knife : std::as_const(knives)) {
+        std::optional<ResponseAPI> answer;
+        try {
+            answer = co_await request(knife);
+        } catch (...) {
+            // Counted as refused.
+            logCaught("KnifePage::sendForSelection");
         }
-        if (self) {
-            self->m_list.clearSelection();
-            self->selectionChanged();
-            co_await self->getKnifes();
-        }
-    } catch (...) {
+        if (!answer)
+            ++failed;
+        if (!(self && self->isShown()))
+            co_return;
     }
-    ProgressOverlay::dismiss();
-    if (self)
+    self->m_list.clearSelection();
+    self->selectionChanged();
+    co_await self->getKnifes();
+    busy.dismissOverlay();
+    if (self && self->isShown())
         self->reportFailures(failed, int(knives.size()));
 }
 
@@ -683,48 +675,50 @@ QCoro::Task<> KnifePage::deleteSelection()
     const QList<KnifePtr> knives = m_list.selectedKnives();
     if (knives.isEmpty())
         co_return;
-    try {
-        // Many knives go with one tap: ask first, as the detail screen does for one.
-        const QString message =
-            knives.size() == 1
-                ? i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost"))
-                : i18n(QStringLiteral("whenDeletingSelectedKnivesAllTheirDataWillBeLost")).arg(knives.size());
-        const bool confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")), message,
-                                                     i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
-        if (!self || !confirmed)
-            co_return;
-    } catch (...) {
+    // Many knives go with one tap: ask first, as the detail screen does for one.
+    const QString message =
+        knives.size() == 1
+            ? i18n(QStringLiteral("whenDeletingAllKnifeDataWillBeLost"))
+            : i18n(QStringLiteral("whenDeletingSelectedKnivesAllTheirDataWillBeLost")).arg(knives.size());
+    const bool confirmed = co_await confirmSheet(this, i18n(QStringLiteral("warning")), message,
+                                                 i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
+    if (!(self && self->isShown()) || !confirmed)
         co_return;
-    }
     co_await self->sendForSelection(knives, [](const KnifePtr& knife) { return KnifeService::delete_(knife); });
 }
 
 QCoro::Task<> KnifePage::printSelection()
 {
     QPointer<KnifePage> self(this);
+    QList<DialogAction> actions;
+    actions.append(DialogAction{i18n(QStringLiteral("no")), false, false, QStringLiteral("printNoButton")});
+    actions.append(DialogAction{i18n(QStringLiteral("yes")), true, true, QStringLiteral("printYesButton")});
+    const std::any answer =
+        co_await showAlertDialog(this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")), actions);
+    const bool* withPurchasePrice = std::any_cast<bool>(&answer);
+    if (!(self && self->isShown()) || !withPurchasePrice)
+        co_return;
+    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")));
+    const QList<KnifePtr> knives = m_list.selectedKnives();
+    std::optional<QString> file;
     try {
-        QList<DialogAction> actions;
-        actions.append(DialogAction{i18n(QStringLiteral("no")), false, false, QStringLiteral("printNoButton")});
-        actions.append(DialogAction{i18n(QStringLiteral("yes")), true, true, QStringLiteral("printYesButton")});
-        const std::any answer = co_await showAlertDialog(
-            this, QString(), i18n(QStringLiteral("doYouWantToPrintThePurchasePrice?")), actions);
-        if (!self || !answer.has_value())
-            co_return;
-        const bool withPurchasePrice = std::any_cast<bool>(answer);
-        ProgressOverlay::show(i18n(QStringLiteral("pleaseWait")));
-        const QList<KnifePtr> knives = self->m_list.selectedKnives();
-        const std::optional<QString> file =
-            co_await PdfService::generatePdf(knives, languageCode(), !withPurchasePrice);
-        ProgressOverlay::dismiss();
-        if (!file) {
-            ProgressOverlay::error(QStringLiteral("Erro ao gerar PDF"));
-            co_return;
-        }
-        co_await PdfService::openPdf(*file);
+        file = co_await PdfService::generatePdf(knives, languageCode(), !*withPurchasePrice);
     } catch (...) {
-        ProgressOverlay::dismiss();
-        ProgressOverlay::error(QStringLiteral("Erro ao gerar PDF"));
+        // Said to the user below.
+        logCaught("KnifePage::printSelection");
     }
+    busy.release();
+    bool opened = false;
+    if (file) {
+        try {
+            co_await PdfService::openPdf(*file);
+            opened = true;
+        } catch (...) {
+            logCaught("KnifePage::printSelection");
+        }
+    }
+    if (!opened)
+        ProgressOverlay::error(QStringLiteral("Erro ao gerar PDF"));
 }
 
 // ---------------------------------------------------------------- other screens
@@ -732,34 +726,28 @@ QCoro::Task<> KnifePage::printSelection()
 QCoro::Task<> KnifePage::openDetail(KnifePtr knife)
 {
     QPointer<KnifePage> self(this);
-    try {
-        Navigator* navigator = Navigator::of(this);
-        if (!navigator)
-            co_return;
-        m_arguments->knife = knife;
-        const std::any closed = co_await navigator->push(QStringLiteral("/knifes_info"), m_arguments);
-        if (!self)
-            co_return;
-        if (std::any_cast<KnifeDeleted>(&closed)) {
-            co_await self->getKnifes();
-            co_return;
-        }
-        self->updateList(true);
-    } catch (...) {
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    m_arguments->knife = knife;
+    const std::any closed = co_await navigator->push(QStringLiteral("/knifes_info"), m_arguments);
+    if (!(self && self->isShown()))
+        co_return;
+    if (std::any_cast<KnifeDeleted>(&closed)) {
+        co_await self->getKnifes();
+        co_return;
     }
+    self->updateList(true);
 }
 
 QCoro::Task<> KnifePage::openEditor()
 {
     QPointer<KnifePage> self(this);
-    try {
-        Navigator* navigator = Navigator::of(this);
-        if (!navigator)
-            co_return;
-        m_arguments->knife.reset();
-        co_await navigator->push(QStringLiteral("/knifes_add"), m_arguments);
-        if (self)
-            self->updateList(true);
-    } catch (...) {
-    }
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    m_arguments->knife.reset();
+    co_await navigator->push(QStringLiteral("/knifes_add"), m_arguments);
+    if (self && self->isShown())
+        self->updateList(true);
 }

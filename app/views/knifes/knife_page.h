@@ -4,6 +4,7 @@
 #include "models/response_api.h"
 #include "router/screen_arguments.h"
 #include "views/knifes/knife_table_model.h"
+#include "widgets/busy_scope.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -86,6 +87,8 @@ private:
         std::shared_ptr<StoreProfile> storeProfile;
     };
 
+    // Still on screen: alive is not enough once the screen holding it left the history.
+    bool isShown() const;
     QCoro::Task<> getStoreProfile();
     QCoro::Task<> showPublicationDialog(KnifePtr knife);
     QString knifePublicCode(const Knife& knife) const;
@@ -141,4 +144,5 @@ private:
     QPushButton* m_add;
     KnifeActionMenu* m_menu;
     int m_loadGeneration = 0;
+    BusyFlag m_busy;
 };

@@ -1,6 +1,8 @@
 #include "views/knifes/knife_photo_cache.h"
 
+#include "helpers/async.h"
 #include "helpers/image_download.h"
+#include "helpers/logging.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -63,7 +65,7 @@ void KnifePhotoCache::pump()
         const QString url = m_queue.takeLast();
         m_entries[url].state = State::Loading;
         ++m_running;
-        download(url);
+        launch(this, download(url), "KnifePhotoCache::download");
     }
 }
 
@@ -74,7 +76,8 @@ QCoro::Task<> KnifePhotoCache::download(QString url)
     try {
         bytes = co_await getImagesFromString(url);
     } catch (...) {
-        bytes.reset();
+        // Shown as a photo that failed; the list keeps going.
+        logCaught("KnifePhotoCache::download");
     }
     if (!self)
         co_return;
@@ -113,8 +116,8 @@ KnifePhotoCache::Thumbnail KnifePhotoCache::makeThumbnail(const QByteArray& byte
             buffer.open(QIODevice::WriteOnly);
             thumbnail.square.save(&buffer, "JPG", 90);
         }
-    } catch (const std::exception& e) {
-        qDebug() << "thumbnail failed:" << e.what();
+    } catch (...) {
+        logCaught("KnifePhotoCache::makeThumbnail");
         thumbnail = {};
     }
     return thumbnail;

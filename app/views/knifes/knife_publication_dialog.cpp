@@ -1,12 +1,10 @@
 #include "views/knifes/knife_publication_dialog.h"
 #include "widgets/toggle_switch.h"
 
-#include "platform/clipboard.h"
-#include "platform/platform_registry.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_glyphs.h"
 #include "widgets/modal_layer.h"
-#include "widgets/snackbar.h"
+#include "widgets/copy_link.h"
 #include "widgets/theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -23,10 +21,10 @@
 namespace {
 QString fieldStyle()
 {
-    return QStringLiteral("QLineEdit, QPlainTextEdit { background: white; color: black; border: 1px solid #9E9E9E;"
+    return QStringLiteral("QLineEdit, QPlainTextEdit { background: white; color: black; border: 1px solid %1;"
                           " border-radius: 4px; padding: 8px 10px; font-size: 15px; }"
-                          "QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %1; padding: 7px 9px; }")
-        .arg(colors::primaryColor.name());
+                          "QLineEdit:focus, QPlainTextEdit:focus { border: 2px solid %2; padding: 7px 9px; }")
+        .arg(colors::greyColor.name(), colors::primaryColor.name());
 }
 
 QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
@@ -34,33 +32,10 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setFont(theme::font(13, 500));
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, QColor(0x42, 0x42, 0x42));
+    p.setColor(QPalette::WindowText, colors::labelColor);
     label->setPalette(p);
     label->setBuddy(buddy);
     return label;
-}
-
-QString chipStyle()
-{
-    return QStringLiteral("QPushButton { background: white; color: #212121; border: 1px solid #9E9E9E;"
-                          " border-radius: 8px; padding: 6px 12px; font-size: 14px; font-weight: 500; }"
-                          "QPushButton:checked { background: %1; border-color: %2; color: %3; }"
-                          "QPushButton:focus { border: 2px solid %2; }")
-        .arg(QColor(0xF1, 0xE4, 0xE8).name(), colors::primaryColor.name(), colors::darkColor.name());
-}
-
-QString textButtonStyle(bool emphasized)
-{
-    if (emphasized)
-        return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1; border-radius: 18px;"
-                              " padding: 9px 20px; font-size: 14px; font-weight: 600; }"
-                              "QPushButton:hover { background: %2; border-color: %2; }")
-            .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name());
-    return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; border-radius: 18px;"
-                          " padding: 9px 14px; font-size: 14px; font-weight: 500; }"
-                          "QPushButton:hover { background: rgba(140, 72, 93, 0.08); }"
-                          "QPushButton:focus { background: rgba(140, 72, 93, 0.14); }")
-        .arg(colors::primaryColor.name());
 }
 
 void updateChipIcon(QPushButton* chip)
@@ -138,8 +113,8 @@ KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publi
         chip->setAccessibleName(text);
         chip->setCheckable(true);
         chip->setChecked(checked);
-        chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(chipStyle());
+        chip->setFont(theme::font(14, 500));
+        theme::styleButton(chip, theme::ButtonKind::Chip);
         updateChipIcon(chip);
         connect(chip, &QPushButton::toggled, chip, [chip] { updateChipIcon(chip); });
         return chip;
@@ -170,23 +145,19 @@ KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publi
         m_link = new QPushButton(*m_url, this);
         m_link->setObjectName(QStringLiteral("publicLinkButton"));
         m_link->setAccessibleName(*m_url);
-        m_link->setCursor(Qt::PointingHandCursor);
         m_link->setFlat(true);
-        m_link->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none;"
-                                             " padding: 2px 0; font-size: 13px; text-align: left; }"
-                                             "QPushButton:focus { background: rgba(140, 72, 93, 0.10); }")
-                                  .arg(colors::primaryColor.name()));
+        m_link->setFont(theme::font(13));
+        theme::styleButton(m_link, theme::ButtonKind::Link);
         m_link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(m_link, &QPushButton::clicked, this, open);
         auto* icon = new QPushButton(this);
         icon->setObjectName(QStringLiteral("publicLinkOpenButton"));
         icon->setAccessibleName(QStringLiteral("Abrir link"));
         icon->setFocusPolicy(Qt::NoFocus);
-        icon->setCursor(Qt::PointingHandCursor);
         icon->setFlat(true);
         icon->setIcon(theme::materialIcon(knifeglyph::openInNew, colors::primaryColor, 16));
         icon->setIconSize(QSize(16, 16));
-        icon->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px; }"));
+        theme::styleButton(icon, theme::ButtonKind::Icon, colors::primaryColor);
         connect(icon, &QPushButton::clicked, this, open);
         auto* linkRow = new QHBoxLayout;
         linkRow->setSpacing(4);
@@ -202,26 +173,23 @@ KnifePublicationDialog::KnifePublicationDialog(const Knife& knife, QString publi
     buttons->addStretch(1);
     m_cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     m_cancel->setObjectName(QStringLiteral("publicationCancelButton"));
-    m_cancel->setStyleSheet(textButtonStyle(false));
-    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setFont(theme::font(14, 500));
+    theme::styleButton(m_cancel, theme::ButtonKind::Text);
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeModal(this); });
     buttons->addWidget(m_cancel);
     if (m_url) {
         m_copy = new QPushButton(QStringLiteral("Copiar link"), this);
         m_copy->setObjectName(QStringLiteral("publicationCopyLinkButton"));
         m_copy->setIcon(theme::materialIcon(knifeglyph::contentCopy, colors::primaryColor, 18));
-        m_copy->setStyleSheet(textButtonStyle(false));
-        m_copy->setCursor(Qt::PointingHandCursor);
-        connect(m_copy, &QPushButton::clicked, this, [this] {
-            facility<Clipboard>().setText(*m_url);
-            showSnackbar(this, QStringLiteral("Link copiado"));
-        });
+        m_copy->setFont(theme::font(14, 500));
+        theme::styleButton(m_copy, theme::ButtonKind::Text);
+        connect(m_copy, &QPushButton::clicked, this, [this] { copyLinkWithToast(this, m_url); });
         buttons->addWidget(m_copy);
     }
     m_save = new QPushButton(QStringLiteral("Salvar"), this);
     m_save->setObjectName(QStringLiteral("publicationSaveButton"));
-    m_save->setStyleSheet(textButtonStyle(true));
-    m_save->setCursor(Qt::PointingHandCursor);
+    m_save->setFont(theme::font(14, 600));
+    theme::styleButton(m_save, theme::ButtonKind::Primary);
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] { closeModal(this, choice()); });
     buttons->addWidget(m_save);

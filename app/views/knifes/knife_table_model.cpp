@@ -20,16 +20,16 @@ QList<KnifeChip> catalogStatusChips(const Knife& knife)
 {
     QList<KnifeChip> chips;
     if (knife.isPublic)
-        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Publicado"), QColor(0xC8, 0xE6, 0xC9),
+        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Publicado"), colors::publishedChipColor,
                       knifeglyph::publicGlobe});
     else
-        chips.append({KnifeChip::Kind::Catalogue, QStringLiteral("Oculto"), QColor(0xE0, 0xE0, 0xE0),
-                      knifeglyph::visibilityOff});
+        chips.append(
+            {KnifeChip::Kind::Catalogue, QStringLiteral("Oculto"), colors::dividerColor, knifeglyph::visibilityOff});
     const QString status = knife.status.value_or(QString());
     if (status == QLatin1String("sold"))
-        chips.append({KnifeChip::Kind::Sold, QStringLiteral("Vendido"), QColor(0xFF, 0xCD, 0xD2)});
+        chips.append({KnifeChip::Kind::Sold, QStringLiteral("Vendido"), colors::soldChipColor});
     else if (status == QLatin1String("reserved"))
-        chips.append({KnifeChip::Kind::Reserved, QStringLiteral("Reservado"), QColor(0xFF, 0xE0, 0xB2)});
+        chips.append({KnifeChip::Kind::Reserved, QStringLiteral("Reservado"), colors::reservedChipColor});
     return chips;
 }
 

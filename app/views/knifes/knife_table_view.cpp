@@ -89,7 +89,7 @@ void KnifeTableDelegate::paintTickBox(QPainter* painter, const QRect& box, Qt::C
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(box).adjusted(1, 1, -1, -1);
     if (state == Qt::Unchecked) {
-        painter->setPen(QPen(QColor(0x61, 0x61, 0x61), 2));
+        painter->setPen(QPen(colors::secondaryTextColor, 2));
         painter->setBrush(Qt::NoBrush);
         painter->drawRoundedRect(r, 2, 2);
     } else {
@@ -156,11 +156,11 @@ void KnifeTableDelegate::paintChips(QPainter* painter, const QList<KnifeChip>& c
         int x = r.left() + 10;
         if (chip.icon) {
             drawGlyph(painter, QRect(x, r.top() + (r.height() - kChipIconSide) / 2, kChipIconSide, kChipIconSide),
-                      chip.icon, QColor(0x42, 0x42, 0x42), kChipIconSide);
+                      chip.icon, colors::labelColor, kChipIconSide);
             x += kChipIconSide + 4;
         }
         painter->setFont(chipFont());
-        painter->setPen(QColor(0x21, 0x21, 0x21));
+        painter->setPen(colors::inkColor);
         painter->drawText(QRect(x, r.top(), r.right() - x - 9, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           chip.label);
     }
@@ -208,8 +208,8 @@ void KnifeTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(QRect(inner.left(), inner.top(), room, inner.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           shown);
         const int iconX = inner.left() + textWidth + (shown.isEmpty() ? 0 : 6);
-        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), knifeglyph::edit,
-                  QColor(0x75, 0x75, 0x75), icon);
+        drawGlyph(painter, QRect(iconX, cell.center().y() - icon / 2, icon, icon), knifeglyph::edit, colors::noteColor,
+                  icon);
         break;
     }
     case Column::Photo: {
@@ -223,11 +223,11 @@ void KnifeTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         } else {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0xD6, 0xD6, 0xD6)); // still apart from a grey row
+            painter->setBrush(colors::placeholderColor); // still apart from a grey row
             painter->drawRoundedRect(QRectF(square), photoRadius, photoRadius);
             // No photo: the picture icon; a photo still on its way: the plain grey square.
             if (url.isEmpty() || (m_photos && m_photos->hasFailed(url)))
-                drawGlyph(painter, square, knifeglyph::image, QColor(0x9E, 0x9E, 0x9E), 32);
+                drawGlyph(painter, square, knifeglyph::image, colors::greyColor, 32);
         }
         break;
     }
@@ -318,7 +318,7 @@ void KnifeTableHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     const int arrow = sorted ? 18 + 4 : 0;
     const QRect inner = rect.adjusted(KnifeTableDelegate::cellPadding, 4, -KnifeTableDelegate::cellPadding - arrow, -4);
     painter->setFont(theme::font(14, 600));
-    painter->setPen(QColor(0x21, 0x21, 0x21));
+    painter->setPen(colors::inkColor);
     const QString title = model()->headerData(logicalIndex, Qt::Horizontal).toString();
     drawWrapped(painter, inner, title, 2, Qt::AlignVCenter);
     if (sorted) {
@@ -326,7 +326,7 @@ void KnifeTableHeader::paintSection(QPainter* painter, const QRect& rect, int lo
         const int titleWidth = std::min(inner.width(), QFontMetrics(painter->font()).horizontalAdvance(title));
         const QRect arrowRect(inner.left() + titleWidth + 4, rect.center().y() - 9, 18, 18);
         drawGlyph(painter, arrowRect, m_ascending ? knifeglyph::arrowUpward : knifeglyph::arrowDownward,
-                  QColor(0x21, 0x21, 0x21), 18);
+                  colors::inkColor, 18);
     }
     painter->restore();
 }

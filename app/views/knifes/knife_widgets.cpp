@@ -20,88 +20,6 @@
 
 #include <memory>
 
-QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message, QString confirmText,
-                               QString cancelText)
-{
-    auto* dialog = new ShowModalDialog(title, message, confirmText, cancelText);
-    dialog->setObjectName(QStringLiteral("confirmSheet"));
-    QObject::connect(dialog, &ShowModalDialog::confirmed, dialog, [dialog] { closeModal(dialog, true); });
-    QObject::connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
-    const std::any result = co_await showModalBottomSheet(context, dialog);
-    const bool* confirmed = std::any_cast<bool>(&result);
-    co_return confirmed&&* confirmed;
-}
-
-// ---------------------------------------------------------------------------
-
-PhotoTile::PhotoTile(const QImage& picture, int side, QWidget* parent) : QAbstractButton(parent), m_side(side)
-{
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(side, side);
-    setPicture(picture);
-}
-
-void PhotoTile::setPicture(const QImage& picture)
-{
-    m_picture = picture;
-    m_scaled = QImage();
-    if (!picture.isNull()) {
-        const int side = std::min(picture.width(), picture.height());
-        const QRect square((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
-        const qreal ratio = devicePixelRatioF();
-        m_scaled =
-            picture.copy(square).scaled(QSize(m_side, m_side) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaled.setDevicePixelRatio(ratio);
-    }
-    update();
-}
-
-void PhotoTile::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 6, 6);
-    painter.setClipPath(clip);
-    if (m_scaled.isNull()) {
-        painter.fillRect(rect(), colors::greyLightColor);
-        return;
-    }
-    painter.drawImage(QRectF(rect()), m_scaled);
-    if (hasFocus()) {
-        painter.setPen(QPen(colors::primaryColor, 3));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
-    }
-}
-
-// ---------------------------------------------------------------------------
-
-PictureView::PictureView(const QImage& picture, QWidget* parent) : QWidget(parent), m_picture(picture)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumSize(200, 200);
-}
-
-QSize PictureView::sizeHint() const
-{
-    if (m_picture.isNull())
-        return {300, 300};
-    return m_picture.size().scaled(QSize(700, 520), Qt::KeepAspectRatio);
-}
-
-void PictureView::paintEvent(QPaintEvent*)
-{
-    if (m_picture.isNull())
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize shown = m_picture.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    painter.drawImage(target, m_picture);
-}
-
-// ---------------------------------------------------------------------------
-
 namespace {
 // The styled box loses the platform's arrow: draw one.
 class ArrowComboBox : public QComboBox
@@ -127,8 +45,8 @@ protected:
         painter.drawComplexControl(QStyle::CC_ComboBox, option);
         if (currentIndex() < 0 && !placeholderText().isEmpty()) {
             // The prompt reads as a hint, not as a choice made.
-            option.palette.setBrush(QPalette::ButtonText, QColor(0, 0, 0, 153));
-            option.palette.setBrush(QPalette::Text, QColor(0, 0, 0, 153));
+            option.palette.setBrush(QPalette::ButtonText, colors::mutedTextColor);
+            option.palette.setBrush(QPalette::Text, colors::mutedTextColor);
             option.currentText = placeholderText();
         }
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
@@ -162,7 +80,7 @@ ChoiceField::ChoiceField(const QString& label, const QString& objectName, QWidge
     m_label = new QLabel(label, this);
     m_label->setFont(theme::font(14, 500));
     QPalette quiet = m_label->palette();
-    quiet.setColor(QPalette::WindowText, QColor(0, 0, 0, 153));
+    quiet.setColor(QPalette::WindowText, colors::mutedTextColor);
     m_label->setPalette(quiet);
     layout->addWidget(m_label);
 
@@ -176,7 +94,7 @@ ChoiceField::ChoiceField(const QString& label, const QString& objectName, QWidge
     QPalette text = m_combo->palette();
     text.setColor(QPalette::ButtonText, colors::blackColor);
     text.setColor(QPalette::Text, colors::blackColor);
-    text.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 153));
+    text.setColor(QPalette::PlaceholderText, colors::mutedTextColor);
     m_combo->setPalette(text);
     m_combo->setStyleSheet(comboStyle(false));
     m_combo->view()->setMaximumHeight(maxPopupHeight);

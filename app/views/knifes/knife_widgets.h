@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QCoroTask>
 #include <QImage>
 #include <QWidget>
 
 #include "views/knifes/knife_glyphs.h"
+#include "widgets/confirm_sheet.h"
+#include "widgets/photo_view.h"
 #include "widgets/toggle_switch.h"
 
 #include <functional>
@@ -14,45 +14,8 @@
 class QComboBox;
 class QLabel;
 
-// Small controls shared by the knife editor and the knife detail screen.
-
-// The two-button confirmation sheet rising from the bottom; true when confirmed.
-QCoro::Task<bool> confirmSheet(QWidget* context, QString title, QString message, QString confirmText,
-                               QString cancelText);
-
-// A picture tile cropped to fill its square; a click opens it.
-class PhotoTile : public QAbstractButton
-{
-    Q_OBJECT
-public:
-    PhotoTile(const QImage& picture, int side, QWidget* parent = nullptr);
-    void setPicture(const QImage& picture);
-    QImage picture() const { return m_picture; }
-    QSize sizeHint() const override { return {m_side, m_side}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage m_picture;
-    QImage m_scaled;
-    int m_side;
-};
-
-// The picture shown whole, as large as the room allows.
-class PictureView : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit PictureView(const QImage& picture, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage m_picture;
-};
+// Small controls of the knife editor and the knife detail screen. The shared
+// pieces they use (confirmation sheet, photo tile and viewer) live in widgets/.
 
 // A labelled drop-down with its own check and error text under it.
 class ChoiceField : public QWidget

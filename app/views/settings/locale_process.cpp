@@ -3,6 +3,7 @@
 #include "helpers/localization.h"
 #include "utils/colors.h"
 #include "widgets/modal_layer.h"
+#include "widgets/theme.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -15,21 +16,15 @@ QPushButton* actionButton(QWidget* parent, const QString& text, const QString& o
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setAccessibleName(text);
-    button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(56);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 20px; background: white; }"
-                                         "QPushButton:hover { background: #F7F0F2; }"
-                                         "QPushButton:focus { background: #F1E5E9; }")
-                              .arg(colors::primaryColor.name()));
+    button->setFont(theme::font(20));
+    theme::styleButton(button, theme::ButtonKind::Row);
     return button;
 }
 
 QFrame* separator(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E0E0E0;"));
-    return line;
+    return theme::horizontalRule(parent, colors::dividerColor);
 }
 } // namespace
 
@@ -43,7 +38,11 @@ QCoro::Task<> LocaleProcess::showModalLanguageSelect(QWidget* context)
     auto* title = new QLabel(i18n(QStringLiteral("language")), sheet);
     title->setObjectName(QStringLiteral("languageSheetTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px; font-weight: 600; padding-bottom: 12px;"));
+    title->setFont(theme::font(14, 600));
+    title->setContentsMargins(0, 0, 0, 12);
+    QPalette quiet = title->palette();
+    quiet.setColor(QPalette::WindowText, colors::noteColor);
+    title->setPalette(quiet);
     layout->addWidget(title);
     layout->addWidget(separator(sheet));
     auto* portuguese = actionButton(sheet, i18n(QStringLiteral("portuguese")), QStringLiteral("portugueseAction"));
@@ -51,8 +50,7 @@ QCoro::Task<> LocaleProcess::showModalLanguageSelect(QWidget* context)
     layout->addWidget(separator(sheet));
     auto* english = actionButton(sheet, i18n(QStringLiteral("english")), QStringLiteral("englishAction"));
     layout->addWidget(english);
-    QObject::connect(portuguese, &QPushButton::clicked, sheet,
-                     [sheet] { closeModal(sheet, QStringLiteral("pt_BR")); });
+    QObject::connect(portuguese, &QPushButton::clicked, sheet, [sheet] { closeModal(sheet, QStringLiteral("pt_BR")); });
     QObject::connect(english, &QPushButton::clicked, sheet, [sheet] { closeModal(sheet, QStringLiteral("en_US")); });
 
     // Close first, then switch: the sheet never redraws in the new language.

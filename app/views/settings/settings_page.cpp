@@ -1,5 +1,6 @@
 #include "views/settings/settings_page.h"
 
+#include "helpers/async.h"
 #include "helpers/launch_url.h"
 #include "helpers/localization.h"
 #include "router/navigator.h"
@@ -10,9 +11,8 @@
 #include "views/settings/locale_process.h"
 #include "views/settings/settings_tile.h"
 #include "widgets/app_bar.h"
-#include "widgets/modal_layer.h"
+#include "widgets/confirm_sheet.h"
 #include "widgets/responsive_view.h"
-#include "widgets/show_modal_dialog.h"
 #include "widgets/theme.h"
 
 #include <QLabel>
@@ -26,42 +26,8 @@ constexpr char16_t kLanguageGlyph = 0xe894; // "language"
 constexpr char16_t kPolicyGlyph = 0xea17;   // "policy"
 constexpr char16_t kGlobeGlyph = 0xe80b;    // "public"
 constexpr char16_t kExitGlyph = 0xe879;     // "exit_to_app"
-constexpr char16_t kWarningGlyph = 0xe002;  // "warning"
 constexpr int kColumnWidth = 560;
 
-// A confirmation sheet of the warning kind: the warning sign above the title, message and buttons.
-class WarningSheet : public QWidget
-{
-public:
-    explicit WarningSheet(ShowModalDialog* dialog) : m_dialog(dialog)
-    {
-        setObjectName(QStringLiteral("signOutSheet"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, kIconTop, 0, 0);
-        layout->setSpacing(0);
-        auto* icon = new QLabel(this);
-        icon->setObjectName(QStringLiteral("warningIcon"));
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setFixedHeight(kIconSize);
-        icon->setPixmap(theme::materialIcon(kWarningGlyph, QColor(0xF5, 0xA6, 0x23), kIconSize)
-                            .pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
-        layout->addWidget(icon);
-        dialog->setParent(this);
-        layout->addWidget(dialog, 1);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return kIconTop + kIconSize + m_dialog->heightForWidth(width); }
-    QSize sizeHint() const override
-    {
-        const QSize inner = m_dialog->sizeHint();
-        return QSize(inner.width(), kIconTop + kIconSize + inner.height());
-    }
-
-private:
-    static constexpr int kIconTop = 16;
-    static constexpr int kIconSize = 48;
-    ShowModalDialog* m_dialog;
-};
 } // namespace
 
 SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page(std::move(arguments), parent)
@@ -105,13 +71,15 @@ SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page
         if (navigator())
             navigator()->open(QStringLiteral("/storeProfile"), screenArguments());
     });
-    m_language = addEntry(kLanguageGlyph, QStringLiteral("languageEntry"), [this] { chooseLanguage(); });
+    m_language = addEntry(kLanguageGlyph, QStringLiteral("languageEntry"),
+                          [this] { launch(this, chooseLanguage(), "SettingsPage::chooseLanguage"); });
     // The backup restore takes its place here, after the language, once it exists.
     m_privacy = addEntry(kPolicyGlyph, QStringLiteral("privacyPolicyEntry"),
                          [] { launchUrlFromScreen(DeploymentSettings::current().privacyPolicyUrl()); });
     m_site = addEntry(kGlobeGlyph, QStringLiteral("siteEntry"),
                       [] { launchUrlFromScreen(DeploymentSettings::current().siteUrl); });
-    m_logOut = addEntry(kExitGlyph, QStringLiteral("logOutEntry"), [this] { signOut(); });
+    m_logOut = addEntry(kExitGlyph, QStringLiteral("logOutEntry"),
+                        [this] { launch(this, signOut(), "SettingsPage::signOut"); });
     column->addStretch(1);
     retranslate();
 }
@@ -159,30 +127,26 @@ void SettingsPage::updateLogo()
 QCoro::Task<> SettingsPage::chooseLanguage()
 {
     QPointer<SettingsPage> self(this);
-    try {
-        co_await LocaleProcess::showModalLanguageSelect(this);
-    } catch (...) {
-    }
-    if (self)
+    co_await LocaleProcess::showModalLanguageSelect(this);
+    if (self && self->isShown())
         self->retranslate();
 }
 
 QCoro::Task<> SettingsPage::signOut()
 {
     QPointer<SettingsPage> self(this);
-    auto* dialog = new ShowModalDialog(i18n(QStringLiteral("areYouSureYouWantToLogOut")),
-                                       i18n(QStringLiteral("youWillBeRedirectedToTheAuthenticationScreen")),
-                                       i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
-    dialog->setObjectName(QStringLiteral("signOutDialog"));
-    connect(dialog, &ShowModalDialog::confirmed, dialog, [dialog] { closeModal(dialog, true); });
-    connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
+    ConfirmSheet sheet{i18n(QStringLiteral("areYouSureYouWantToLogOut")),
+                       i18n(QStringLiteral("youWillBeRedirectedToTheAuthenticationScreen")),
+                       i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel"))};
+    sheet.objectName = QStringLiteral("signOutDialog");
+    sheet.warning = true;
+    const bool confirmed = co_await confirmSheet(this, sheet);
+    if (!confirmed || !(self && self->isShown()))
+        co_return;
     try {
-        const std::any answer = co_await showModalBottomSheet(this, new WarningSheet(dialog), true);
-        const auto* confirmed = std::any_cast<bool>(&answer);
-        if (!confirmed || !*confirmed || !(self && self->isShown()))
-            co_return;
         co_await SignInFlow::signOut(self.data());
     } catch (...) {
         // Signing out reports nothing; the splash screen checks the user again.
+        logCaught("SettingsPage::signOut");
     }
 }

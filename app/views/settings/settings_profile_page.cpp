@@ -1,6 +1,8 @@
 #include "views/settings/settings_profile_page.h"
 
+#include "helpers/async.h"
 #include "helpers/localization.h"
+#include "helpers/logging.h"
 #include "helpers/string_validators.h"
 #include "platform/apple_sign_in.h"
 #include "platform/platform_registry.h"
@@ -10,6 +12,8 @@
 #include "utils/colors.h"
 #include "views/auth/auth_scaffold.h"
 #include "widgets/app_bar.h"
+#include "widgets/busy_scope.h"
+#include "widgets/confirm_sheet.h"
 #include "widgets/form.h"
 #include "widgets/input_custom.h"
 #include "widgets/modal_layer.h"
@@ -48,14 +52,6 @@ constexpr int kIconSize = 28;
 const QString kPassword = QStringLiteral("password");
 const QString kGoogle = QStringLiteral("google.com");
 const QString kApple = QStringLiteral("apple.com");
-
-// Hides the spinner of the progress overlay, but never a message shown after it
-// (such as "Erro na senha"), which keeps its own two seconds.
-void hideProgress()
-{
-    if (ProgressOverlay::mode() == ProgressOverlay::Mode::Progress)
-        ProgressOverlay::dismiss();
-}
 
 // A plain apple silhouette: the system has no icon of its own for Apple's sign-in.
 QPixmap appleMark(int size, qreal dpr)
@@ -101,19 +97,6 @@ QPixmap lineIcon(char16_t glyph, qreal dpr)
     return theme::materialIcon(glyph, colors::primaryColor, kIconSize).pixmap(QSize(kIconSize, kIconSize), dpr);
 }
 
-QString actionButtonStyle(bool destructive)
-{
-    const QColor accent = destructive ? colors::redColor : colors::primaryColor;
-    return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 16px;"
-                          " padding: 8px 16px; font-size: 14px; font-weight: 600; }"
-                          "QPushButton:hover { background: %2; }"
-                          "QPushButton:pressed { background: %3; }"
-                          "QPushButton:focus { border: 2px solid %4; padding: 6px 14px; }"
-                          "QPushButton:disabled { background: #E0E0E0; color: %5; }")
-        .arg(accent.name(), accent.lighter(112).name(), accent.darker(115).name(), colors::darkColor.name(),
-             colors::greyColor.darker(130).name());
-}
-
 } // namespace
 
 // The frame of the four sheets: title, optional text, fields, then cancel and confirm.
@@ -140,7 +123,7 @@ public:
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);
             QPalette palette = text->palette();
-            palette.setColor(QPalette::WindowText, QColor(0x42, 0x42, 0x42));
+            palette.setColor(QPalette::WindowText, colors::labelColor);
             text->setPalette(palette);
             m_layout->addWidget(text);
         }
@@ -160,17 +143,8 @@ public:
             button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             button->setFont(theme::font(16, 700));
         }
-        m_cancel->setStyleSheet(QStringLiteral("QPushButton { background: white; color: %1; border: 2px solid %1;"
-                                               " border-radius: 15px; padding: 10px 12px; }"
-                                               "QPushButton:hover { background: #F6EEF1; }"
-                                               "QPushButton:focus { border-color: %2; }")
-                                    .arg(colors::primaryColor.name(), colors::darkColor.name()));
-        m_confirm->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1;"
-                           " border-radius: 15px; padding: 10px 12px; }"
-                           "QPushButton:hover { background: %2; }"
-                           "QPushButton:focus { border-color: %3; }")
-                .arg(colors::primaryColor.name(), colors::primaryColor.lighter(112).name(), colors::darkColor.name()));
+        theme::styleButton(m_cancel, theme::ButtonKind::Secondary);
+        theme::styleButton(m_confirm, theme::ButtonKind::Primary);
         buttons->addWidget(m_cancel, 1);
         buttons->addWidget(m_confirm, 1);
         m_layout->addSpacing(6);
@@ -270,7 +244,7 @@ SettingsProfilePage::SettingsProfilePage(QWidget* parent) : Page(nullptr, parent
         }
     });
     retranslate();
-    checkEmail();
+    launch(this, checkEmail(), "SettingsProfilePage::checkEmail");
 }
 
 void SettingsProfilePage::retranslate()
@@ -310,9 +284,10 @@ QCoro::Task<> SettingsProfilePage::checkEmail()
         methods = co_await Authentication::instance().getUserEmailInfobyUid();
     } catch (...) {
         // No answer leaves the lines as they were.
+        logCaught("SettingsProfilePage::checkEmail");
     }
     // An answer overtaken by a later reading would show the account as it was before the last action.
-    if (!self || reading != self->m_readings)
+    if (!(self && self->isShown()) || reading != self->m_readings)
         co_return;
     m_user = Authentication::instance().auth().currentUser();
     if (methods)
@@ -325,7 +300,7 @@ void SettingsProfilePage::refreshState()
 {
     // Started, not awaited: the lines change when the answer arrives.
     if (isShown())
-        checkEmail();
+        launch(this, checkEmail(), "SettingsProfilePage::checkEmail");
 }
 
 QPushButton* SettingsProfilePage::addLine(QVBoxLayout* layout, char16_t glyph, const QString& objectName,
@@ -357,7 +332,7 @@ QPushButton* SettingsProfilePage::addLine(QVBoxLayout* layout, char16_t glyph, c
         subtitleLabel->setWordWrap(true);
         subtitleLabel->setTextFormat(Qt::PlainText);
         QPalette palette = subtitleLabel->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x61, 0x61, 0x61));
+        palette.setColor(QPalette::WindowText, colors::secondaryTextColor);
         subtitleLabel->setPalette(palette);
         texts->addWidget(subtitleLabel);
     }
@@ -367,18 +342,14 @@ QPushButton* SettingsProfilePage::addLine(QVBoxLayout* layout, char16_t glyph, c
     button->setObjectName(objectName + QStringLiteral("Button"));
     button->setAccessibleName(buttonText);
     button->setAccessibleDescription(title); // "Unlink" alone does not say which account
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(actionButtonStyle(destructive));
+    button->setFont(theme::font(14, 600));
+    theme::styleButton(button, destructive ? theme::ButtonKind::Danger : theme::ButtonKind::Primary);
     button->setEnabled(enabled);
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     row->addWidget(button, 0, Qt::AlignVCenter);
     layout->addWidget(line);
 
-    auto* rule = new QFrame(m_lines);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral("background: #EEEEEE; border: none;"));
-    layout->addWidget(rule);
+    layout->addWidget(theme::horizontalRule(m_lines, colors::greyLightColor));
     return button;
 }
 
@@ -391,14 +362,16 @@ void SettingsProfilePage::addProviderLine(QVBoxLayout* layout, const QString& pr
     const QString title = i18n(google ? QStringLiteral("googleAccount") : QStringLiteral("appleAccount"));
     if (isLinked(providerId)) {
         addLine(layout, mark, name, title, emailOf(providerId), i18n(QStringLiteral("unlink")),
-                m_methods.size() >= methodsToUnlink, [this, providerId] { unlink(providerId); });
+                m_methods.size() >= methodsToUnlink,
+                [this, providerId] { launch(this, unlink(providerId), "SettingsProfilePage::unlink"); });
         return;
     }
     // While the provider's own window is open the line shows it waits (Google's is the browser's).
     const bool waiting = m_linking == providerId;
-    QPushButton* button = addLine(
-        layout, mark, name, title, waiting && google ? i18n(QStringLiteral("continueInTheBrowser")) : QString(),
-        i18n(QStringLiteral("link")), available && m_linking.isEmpty(), [this, providerId] { link(providerId); });
+    QPushButton* button =
+        addLine(layout, mark, name, title, waiting && google ? i18n(QStringLiteral("continueInTheBrowser")) : QString(),
+                i18n(QStringLiteral("link")), available && m_linking.isEmpty(),
+                [this, providerId] { launch(this, link(providerId), "SettingsProfilePage::link"); });
     if (waiting) {
         auto* spinner = new Spinner(20, colors::primaryColor, button->parentWidget());
         spinner->setObjectName(QStringLiteral("linkingSpinner"));
@@ -441,8 +414,9 @@ void SettingsProfilePage::rebuild()
     card->setWordWrap(true);
     card->setTextFormat(Qt::PlainText);
     card->setFont(theme::font(18, 700));
-    card->setStyleSheet(QStringLiteral("#accountEmailCard { background: #F7F0F2; border: 1px solid #E6D8DD;"
-                                       " border-radius: 14px; padding: 18px 16px; color: black; }"));
+    card->setStyleSheet(QStringLiteral("#accountEmailCard { background: %1; border: 1px solid %2;"
+                                       " border-radius: 14px; padding: 18px 16px; color: black; }")
+                            .arg(colors::primaryWashColor.name(), colors::primaryOutlineColor.name()));
     layout->addWidget(card);
     layout->addSpacing(12);
 
@@ -450,17 +424,21 @@ void SettingsProfilePage::rebuild()
     const bool password = isLinked(kPassword);
     if (password) {
         addLine(layout, kMailGlyph, QStringLiteral("emailLine"), i18n(QStringLiteral("email")), email,
-                i18n(QStringLiteral("changeEmail")), true, [this] { openEmailChange(); });
+                i18n(QStringLiteral("changeEmail")), true,
+                [this] { launch(this, openEmailChange(), "SettingsProfilePage::openEmailChange"); });
         addLine(layout, kLockGlyph, QStringLiteral("passwordLine"), i18n(QStringLiteral("password")), email,
-                i18n(QStringLiteral("changePassword")), true, [this] { openPasswordChange(); });
+                i18n(QStringLiteral("changePassword")), true,
+                [this] { launch(this, openPasswordChange(), "SettingsProfilePage::openPasswordChange"); });
     } else {
         addLine(layout, kMailGlyph, QStringLiteral("passwordLine"), i18n(QStringLiteral("email")), QString(),
-                i18n(QStringLiteral("add")), true, [this] { openAddEmailPassword(); });
+                i18n(QStringLiteral("add")), true,
+                [this] { launch(this, openAddEmailPassword(), "SettingsProfilePage::openAddEmailPassword"); });
     }
     if (password && count >= 2) {
         addLine(layout, kLinkOffGlyph, QStringLiteral("unlinkPasswordLine"),
                 i18n(QStringLiteral("unlinkEmailPassword")), i18n(QStringLiteral("removePasswordAccessOption")),
-                i18n(QStringLiteral("unlinkEmail")), true, [this] { openEmailUnlink(); });
+                i18n(QStringLiteral("unlinkEmail")), true,
+                [this] { launch(this, openEmailUnlink(), "SettingsProfilePage::openEmailUnlink"); });
     }
     addProviderLine(layout, kGoogle, true, 2);
     // Apple leaves the account only while two other methods remain.
@@ -468,7 +446,7 @@ void SettingsProfilePage::rebuild()
     addLine(
         layout, kKeyGlyph, QStringLiteral("deleteLine"), i18n(QStringLiteral("deleteAccount")),
         i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")), i18n(QStringLiteral("deleteAccount")),
-        true, [this] { deleteAccount(); }, true);
+        true, [this] { launch(this, deleteAccount(), "SettingsProfilePage::deleteAccount"); }, true);
     layout->addStretch(1);
 
     m_linesScroll = scroll;
@@ -557,21 +535,21 @@ void SettingsProfilePage::addNewPasswordFields(AccountSheet* sheet)
 QCoro::Task<bool> SettingsProfilePage::confirmThenRun(AccountSheet* sheet, QString status, Operation operation)
 {
     QPointer<SettingsProfilePage> self(this);
+    const std::any result = co_await showModalBottomSheet(this, sheet, true);
+    const auto* values = std::any_cast<SheetValues>(&result);
+    if (!values || !(self && self->isShown()))
+        co_return false;
+    // A message shown meanwhile (such as "Erro na senha") outlives the spinner.
+    BusyScope busy(m_busy, status);
     bool answer = false;
     try {
-        const std::any result = co_await showModalBottomSheet(this, sheet, true);
-        const auto* values = std::any_cast<SheetValues>(&result);
-        if (!values || !(self && self->isShown()))
-            co_return false;
-        ProgressOverlay::show(status);
         answer = co_await operation(*values);
     } catch (...) {
-        answer = false;
+        logCaught("SettingsProfilePage::confirmThenRun");
     }
     // Started, not awaited: the spinner may go before the lines change.
-    if (self)
+    if (self && self->isShown())
         self->refreshState();
-    hideProgress();
     co_return answer;
 }
 
@@ -656,17 +634,13 @@ QCoro::Task<> SettingsProfilePage::link(QString providerId)
             co_await SignInFlow::linkInWithGoogle(self.data());
         else
             co_await SignInFlow::linkInWithApple(self.data());
-    } catch (const std::exception& error) {
-        // The provider's own sign-in failed before any link was tried; its wording is for the log.
-        qDebug() << "Linking" << providerId << "failed:" << error.what();
-        if (self && self->isShown())
-            showSnackbar(self, i18n(QStringLiteral("linkAccountFailed")));
     } catch (...) {
-        qDebug() << "Linking" << providerId << "failed";
+        // The provider's own sign-in failed before any link was tried; its wording is for the log.
+        logCaught("SettingsProfilePage::link");
         if (self && self->isShown())
             showSnackbar(self, i18n(QStringLiteral("linkAccountFailed")));
     }
-    if (self) {
+    if (self && self->isShown()) {
         self->m_linking.clear();
         self->rebuild();
         self->refreshState();
@@ -676,36 +650,32 @@ QCoro::Task<> SettingsProfilePage::link(QString providerId)
 QCoro::Task<> SettingsProfilePage::unlink(QString providerId)
 {
     QPointer<SettingsProfilePage> self(this);
-    ProgressOverlay::show(i18n(providerId == kGoogle ? QStringLiteral("unlinkingGoogleAccount")
-                                                     : QStringLiteral("unlinkingAppleAccount")));
+    BusyScope busy(m_busy, i18n(providerId == kGoogle ? QStringLiteral("unlinkingGoogleAccount")
+                                                      : QStringLiteral("unlinkingAppleAccount")));
     try {
         co_await Authentication::instance().unlinkWithGoogleOrApple(providerId);
     } catch (...) {
-        qDebug() << "Unlinking" << providerId << "failed";
+        // The lines read afresh show whether the account is still linked.
+        logCaught("SettingsProfilePage::unlink");
     }
-    if (self)
+    if (self && self->isShown())
         self->refreshState();
-    hideProgress();
 }
 
 QCoro::Task<> SettingsProfilePage::deleteAccount()
 {
     QPointer<SettingsProfilePage> self(this);
-    auto* dialog = new ShowModalDialog(i18n(QStringLiteral("deleteAccount")),
-                                       i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")),
-                                       i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel")));
-    dialog->setObjectName(QStringLiteral("deleteAccountDialog"));
-    connect(dialog, &ShowModalDialog::confirmed, dialog, [dialog] { closeModal(dialog, true); });
-    connect(dialog, &ShowModalDialog::cancelled, dialog, [dialog] { closeModal(dialog, false); });
+    ConfirmSheet sheet{i18n(QStringLiteral("deleteAccount")),
+                       i18n(QStringLiteral("requestAccountDeletionThisActionIsIrreversible")),
+                       i18n(QStringLiteral("confirm")), i18n(QStringLiteral("cancel"))};
+    sheet.objectName = QStringLiteral("deleteAccountDialog");
+    const bool confirmed = co_await confirmSheet(this, sheet);
+    if (!confirmed || !(self && self->isShown()))
+        co_return;
+    BusyScope busy(m_busy, i18n(QStringLiteral("deletingAccount")));
     try {
-        const std::any answer = co_await showModalBottomSheet(this, dialog, true);
-        const auto* confirmed = std::any_cast<bool>(&answer);
-        if (!confirmed || !*confirmed || !(self && self->isShown()))
-            co_return;
-        ProgressOverlay::show(i18n(QStringLiteral("deletingAccount")));
         co_await SignInFlow::deleteAccount(self.data());
     } catch (...) {
-        qDebug() << "Account deletion: unknown failure";
+        logCaught("SettingsProfilePage::deleteAccount");
     }
-    hideProgress();
 }

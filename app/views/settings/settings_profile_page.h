@@ -3,6 +3,7 @@
 #include "controllers/auth_email_register_controller.h"
 #include "router/page.h"
 #include "services/auth/firebase_auth_client.h"
+#include "widgets/busy_scope.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -87,4 +88,5 @@ private:
     QWidget* m_linesScroll = nullptr;
     QWidget* m_lines = nullptr;
     QList<QPointer<InputCustom>> m_passwordFields;
+    BusyFlag m_busy;
 };

@@ -65,10 +65,10 @@ void SettingsTile::paintEvent(QPaintEvent*)
     const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
     QColor fill = colors::blankColor;
     if (isDown())
-        fill = QColor(0xEF, 0xE2, 0xE6);
+        fill = colors::primaryPressedColor;
     else if (m_hovered)
-        fill = QColor(0xF7, 0xF0, 0xF2);
-    p.setPen(QPen(hasFocus() ? colors::primaryColor : QColor(0xE0, 0xD6, 0xD9), hasFocus() ? 2 : 1));
+        fill = colors::primaryWashColor;
+    p.setPen(QPen(hasFocus() ? colors::primaryColor : colors::tileBorderColor, hasFocus() ? 2 : 1));
     p.setBrush(fill);
     p.drawRoundedRect(area, kRadius, kRadius);
 
