@@ -41,4 +41,7 @@ inline const QColor tileBorderColor = QColor::fromRgba(0xFFE0D6D9);
 inline const QColor publishedChipColor = QColor::fromRgba(0xFFC8E6C9);
 inline const QColor soldChipColor = QColor::fromRgba(0xFFFFCDD2);
 inline const QColor reservedChipColor = QColor::fromRgba(0xFFFFE0B2);
+// The snack bar: a dark bar with a light text.
+inline const QColor snackbarColor = QColor::fromRgba(0xFF322F35);
+inline const QColor snackbarTextColor = QColor::fromRgba(0xFFF5EFF7);
 } // namespace colors

@@ -23,7 +23,7 @@ constexpr int kPaddingX = 12;
 constexpr int kPaddingY = 12;
 constexpr int kTextInset = 2; // where both editors start drawing text inside their frame
 constexpr int kNotchGap = 4;
-const QColor kQuietColor = QColor(0, 0, 0, 153);
+const QColor kQuietColor = colors::mutedTextColor;
 const QColor kDisabledColor = QColor(0, 0, 0, 31);
 
 qreal lerp(qreal from, qreal to, qreal t)

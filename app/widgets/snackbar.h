@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/colors.h"
+
 #include <QColor>
 #include <QString>
 
@@ -8,8 +10,8 @@ class QWidget;
 struct SnackbarStyle
 {
     int durationMs = 3000;
-    QColor background = QColor(0x32, 0x2F, 0x35);
-    QColor textColor = QColor(0xF5, 0xEF, 0xF7);
+    QColor background = colors::snackbarColor;
+    QColor textColor = colors::snackbarTextColor;
     qreal letterSpacing = 0;
 };
 

@@ -238,6 +238,11 @@ QString buttonStyleSheet(ButtonKind kind, const QColor& accentColor, const char*
         return QStringLiteral("%1 { background: white; color: %2; border: none; border-radius: 6px;"
                               " padding: 5px 10px; }")
             .arg(type, colors::inkColor.name());
+    case ButtonKind::Card:
+        return QStringLiteral("%1 { background: white; border: 1px solid %2; border-radius: 8px; text-align: left; }"
+                              "%1:hover { background: %3; }"
+                              "%1:focus { border: 2px solid %4; }")
+            .arg(type, colors::dividerColor.name(), colors::hoverSurfaceColor.name(), accent.name());
     case ButtonKind::Row:
         return QStringLiteral("%1 { background: white; color: %2; border: none; }"
                               "%1:hover { background: %3; }"

@@ -64,6 +64,7 @@ enum class ButtonKind {
     Chip,      // a checkable outlined label, tinted when checked
     Caption,   // a flat white label beside a floating button
     Row,       // a full-width entry of a list or a menu sheet
+    Card,      // a white card with a thin border that opens something (its content laid out inside)
 };
 
 // Styles a button as `kind`; `accent` replaces the primary colour where the kind has one.

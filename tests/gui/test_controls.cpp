@@ -1,14 +1,19 @@
 // The shared controls: states a screen relies on, driven as a user drives them.
 
+#include "coro_test.h"
+
 #include "helpers/async.h"
 #include "helpers/mask_text_input_formatter.h"
 #include "helpers/money_input_formatter.h"
 #include "utils/colors.h"
 #include "widgets/busy_scope.h"
+#include "widgets/confirm_sheet.h"
 #include "widgets/custom_elevated_button.h"
 #include "widgets/custom_text_form_field.h"
 #include "widgets/elevated_custom.h"
 #include "widgets/form.h"
+#include "widgets/icon_header.h"
+#include "widgets/modal_layer.h"
 #include "widgets/progress_overlay.h"
 #include "widgets/input_custom.h"
 #include "widgets/row_text.h"
@@ -521,6 +526,55 @@ private slots:
         QVERIFY(!flag.isOn());
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Error);
         ProgressOverlay::dismiss();
+    }
+
+    // The sheet answers true only for its confirm button; the warning kind shows
+    // the sign above the texts and keeps its room for it.
+    void confirmSheetAnswers_data()
+    {
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirm") << false << "confirm" << true;
+        QTest::newRow("cancel") << false << "cancel" << false;
+        QTest::newRow("warning, confirm") << true << "confirm" << true;
+        QTest::newRow("warning, escape") << true << "escape" << false;
+    }
+    void confirmSheetAnswers()
+    {
+        QFETCH(bool, warning);
+        QFETCH(QString, gesture);
+        QFETCH(bool, confirmed);
+        QWidget window;
+        window.resize(400, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ConfirmSheet sheet{QStringLiteral("Atenção"), QStringLiteral("Tudo será apagado."), QStringLiteral("Confirmar"),
+                           QStringLiteral("Cancelar")};
+        sheet.objectName = QStringLiteral("eraseSheet");
+        sheet.warning = warning;
+        auto outcome = std::make_shared<Outcome<bool>>();
+        detail::capture(confirmSheet(&window, sheet), outcome);
+        QTRY_VERIFY(!ModalLayer::openOver(&window).isEmpty());
+        ModalLayer* layer = ModalLayer::openOver(&window).first();
+        auto* dialog = layer->findChild<ShowModalDialog*>(QStringLiteral("eraseSheet"));
+        QVERIFY(dialog);
+        auto* header = layer->findChild<IconHeader*>();
+        QCOMPARE(header != nullptr, warning);
+        if (header) {
+            QVERIFY(!header->icon()->pixmap().isNull());
+            QVERIFY(header->icon()->geometry().bottom() < dialog->geometry().top());
+            QCOMPARE(header->heightForWidth(360),
+                     IconHeader::iconTop + IconHeader::iconSize + dialog->heightForWidth(360));
+        }
+        if (gesture == QLatin1String("confirm"))
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        else if (gesture == QLatin1String("cancel"))
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(layer, Qt::Key_Escape);
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->value, std::optional<bool>(confirmed));
     }
 
     // Each kind of button fills with its own colour, whatever button type it is

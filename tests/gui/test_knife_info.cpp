@@ -4,6 +4,7 @@
 #include "fake_documents.h"
 #include "fake_session.h"
 #include "gui_test_app.h"
+#include "knife_info_fixture.h"
 #include "knife_test_support.h"
 #include "recording_server.h"
 
@@ -35,40 +36,18 @@
 #include <QTest>
 #include <QToolButton>
 
-class TestKnifeInfo : public QObject
+class TestKnifeInfo : public QObject, public KnifeInfoFixture
 {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
+        startServer();
         QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
     }
 
-    void init()
-    {
-        m_env = std::make_unique<GuiTestEnvironment>();
-        m_paths = std::make_shared<TempPaths>();
-        m_env->registry.provide<Paths>(m_paths);
-        m_server.requests.clear();
-        m_deleteStatus = 200;
-        m_server.script = [this](const RecordedRequest& r) {
-            if (r.path.startsWith(QStringLiteral("/photos/")))
-                return ScriptedResponse{200, pictureBytes(Qt::darkRed), "image/png"};
-            if (r.method == "DELETE")
-                return ScriptedResponse{m_deleteStatus, "{\"message\": \"ok\"}"};
-            return ScriptedResponse{404, "{}"};
-        };
-        m_app = std::make_unique<MyApp>();
-        m_args = showHomeSignedIn(*m_app);
-    }
-
-    void cleanup()
-    {
-        m_app.reset();
-        m_paths.reset();
-        m_env.reset();
-    }
+    void init() { resetCase(); }
+    void cleanup() { endCase(); }
 
     void everyPropertyInItsFormat()
     {
@@ -117,7 +96,8 @@ private slots:
         auto knife = fullKnife();
         knife->classification->description = QStringLiteral("huntingKnife");
         KnifeInfoPage* info = openInfo(knife);
-        QCOMPARE(info->rows().at(2)->label() + info->rows().at(2)->shownValue(), QStringLiteral("Description: Hunting knife"));
+        QCOMPARE(info->rows().at(2)->label() + info->rows().at(2)->shownValue(),
+                 QStringLiteral("Description: Hunting knife"));
     }
 
     void whatIsMissingShowsAsAbsent()
@@ -241,7 +221,8 @@ private slots:
     void aDeletedKnifeLeavesTheList()
     {
         bool deleted = false;
-        const QByteArray listed = QByteArray("{\"knifes\": [") + QByteArray::fromStdString(fullKnife()->toJson().dump()) + "]}";
+        const QByteArray listed =
+            QByteArray("{\"knifes\": [") + QByteArray::fromStdString(fullKnife()->toJson().dump()) + "]}";
         m_server.script = [&deleted, listed](const RecordedRequest& r) {
             if (r.method == "DELETE") {
                 deleted = true;
@@ -266,75 +247,6 @@ private slots:
         // The list asks the server again instead of showing the knife that is gone.
         QTRY_VERIFY(deleted && list->allKnives().isEmpty() && !list->isLoading());
     }
-
-    // With KNIFE_SHOTS set to a folder: pictures of the screen, wide and narrow, in both languages.
-    void screenshots()
-    {
-        const QString folder = qEnvironmentVariable("KNIFE_SHOTS");
-        if (folder.isEmpty())
-            QSKIP("KNIFE_SHOTS not set");
-        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
-            Localization::instance().setLocale(locale);
-            for (const int width : {1280, 600}) {
-                m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
-                KnifeInfoPage* info = openInfo(fullKnife());
-                m_app->resize(width, 900);
-                QTest::qWait(300);
-                const QString name = QStringLiteral("%1/info-%2-%3").arg(folder, locale).arg(width);
-                m_app->grab().save(name + QStringLiteral(".png"));
-                QTest::mouseClick(info->actionMenu()->toggleButton(), Qt::LeftButton);
-                QTest::qWait(50);
-                m_app->grab().save(name + QStringLiteral("-menu.png"));
-                QTest::mouseClick(info->actionMenu()->entryButton(QStringLiteral("deleteAction")), Qt::LeftButton);
-                QTest::qWait(300);
-                m_app->grab().save(name + QStringLiteral("-delete.png"));
-                ModalLayer::openOver(info).first()->close();
-                QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("printButton")), Qt::LeftButton);
-                QTest::qWait(300);
-                m_app->grab().save(name + QStringLiteral("-print.png"));
-                ModalLayer::openOver(info).first()->close();
-                QTest::qWait(50);
-            }
-        }
-        Localization::instance().setLocale(QStringLiteral("pt_BR"));
-    }
-
-private:
-    std::shared_ptr<Knife> fullKnife()
-    {
-        auto knife = sampleKnife();
-        knife->authUser = m_args->authUser;
-        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/photos/1.png"),
-                                    m_server.baseUrl() + QStringLiteral("/photos/2.png")};
-        return knife;
-    }
-
-    KnifeInfoPage* openInfo(std::shared_ptr<Knife> knife)
-    {
-        m_args->knife = std::move(knife);
-        m_app->navigator()->open(QStringLiteral("/knifes_info"), m_args);
-        return qobject_cast<KnifeInfoPage*>(m_app->navigator()->top());
-    }
-
-    QList<RecordedRequest> deleteRequests() const
-    {
-        QList<RecordedRequest> found;
-        for (const auto& request : m_server.requests) {
-            if (request.method == "DELETE")
-                found << request;
-        }
-        return found;
-    }
-
-    static QString title(QWidget* page) { return page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(); }
-
-    RecordingServer m_server;
-    FakeSession m_session;
-    std::unique_ptr<GuiTestEnvironment> m_env;
-    std::shared_ptr<TempPaths> m_paths;
-    std::unique_ptr<MyApp> m_app;
-    ScreenArgumentsPtr m_args;
-    int m_deleteStatus = 200;
 };
 
 QTEST_MAIN(TestKnifeInfo)

@@ -3,6 +3,7 @@
 #include "coro_test.h"
 #include "fake_documents.h"
 #include "gui_test_app.h"
+#include "knife_sheet_fixture.h"
 #include "knife_test_support.h"
 #include "recording_server.h"
 
@@ -17,14 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-std::shared_ptr<Knife> fullKnife()
-{
-    auto knife = sampleKnife();
-    knife->usdExchangeRate = 5.2;
-    knife->purchaseValueUSD = 237.4;
-    return knife;
-}
 
 // Each text run of the page with the font it is drawn in: "<text>|<colour>|<italic>".
 QStringList styledRuns(const QString& path)
@@ -53,41 +46,14 @@ QStringList styledRuns(const QString& path)
     return runs;
 }
 
-// With KNIFE_SHEET_KEEP set to a folder, the sheets are kept there to be looked at.
-void keep(const QString& path, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("KNIFE_SHEET_KEEP");
-    if (folder.isEmpty())
-        return;
-    QFile::remove(folder + QLatin1Char('/') + name);
-    QFile::copy(path, folder + QLatin1Char('/') + name);
-}
-
 } // namespace
 
-class TestKnifeSheet : public QObject
+class TestKnifeSheet : public QObject, public KnifeSheetFixture
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_env = std::make_unique<GuiTestEnvironment>();
-        m_paths = std::make_shared<TempPaths>();
-        m_env->registry.provide<Paths>(m_paths);
-        m_server.requests.clear();
-        m_server.script = [](const RecordedRequest& request) {
-            if (request.path.endsWith(QStringLiteral(".txt")))
-                return ScriptedResponse{200, "not a picture", "text/plain"};
-            if (request.path.contains(QStringLiteral("missing")))
-                return ScriptedResponse{404, "", "text/plain"};
-            return ScriptedResponse{200, pictureBytes(Qt::darkGreen), "image/png"};
-        };
-    }
-    void cleanup()
-    {
-        m_paths.reset();
-        m_env.reset();
-    }
+    void init() { resetCase(); }
+    void cleanup() { endCase(); }
 
     void linesWithAndWithoutPurchasePrices_data()
     {
@@ -104,7 +70,6 @@ private slots:
         auto written = runTask(PdfHelper::generatePdf(knife, withoutPurchasePrice));
         QVERIFY(written->value && written->value->has_value());
         QCOMPARE(**written->value, m_paths->documentsPath() + QStringLiteral("/example.pdf"));
-        keep(**written->value, QStringLiteral("sheet-%1.pdf").arg(lines));
         const QString text = pdfText(**written->value);
 
         QCOMPARE(PdfHelper::rows(*knife, withoutPurchasePrice).size(), lines);
@@ -141,12 +106,9 @@ private slots:
 
     void absentValuesInTheirTwoStyles()
     {
-        auto knife = std::make_shared<Knife>();
-        knife->model = QStringLiteral("Sem dados");
-        knife->knifeCode = QStringLiteral("null"); // a text that reads "null": "Ø" in the plain style
+        auto knife = knifeWithoutData();
         auto written = runTask(PdfHelper::generatePdf(knife, false));
         QVERIFY(written->value && written->value->has_value());
-        keep(**written->value, QStringLiteral("sheet-absent.pdf"));
         const QStringList runs = styledRuns(**written->value);
         const QString plain = QStringLiteral("Ø|#000000|plain");
         const QString absent = QStringLiteral("Ø|#9e9e9e|italic");
@@ -163,14 +125,10 @@ private slots:
 
     void photosAreDownloadedAndPlaced()
     {
-        auto knife = fullKnife();
-        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/a.png"),
-                                    m_server.baseUrl() + QStringLiteral("/missing.png"),
-                                    m_server.baseUrl() + QStringLiteral("/b.png")};
+        auto knife = knifeWithPhotos();
         auto written = runTask(PdfHelper::generatePdf(knife, true));
         QVERIFY(written->value && written->value->has_value());
         QCOMPARE(m_server.requests.size(), 3);
-        keep(**written->value, QStringLiteral("sheet-photos.pdf"));
         const QString images = toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), **written->value});
         // Two header lines, then one line per picture drawn: the failed download is left out.
         QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2, 2);
@@ -213,13 +171,9 @@ private slots:
 
     void longNotesStayOnOnePage()
     {
-        auto knife = fullKnife();
-        knife->photos = QStringList{m_server.baseUrl() + QStringLiteral("/a.png")};
-        knife->notes = QStringLiteral("Lâmina forjada à mão com acabamento acetinado. ").repeated(40);
-        knife->model = QStringLiteral("Uma faca com um nome de modelo bem comprido para ocupar duas linhas");
+        auto knife = knifeWithLongNotes();
         auto written = runTask(PdfHelper::generatePdf(knife, false));
         QVERIFY(written->value->has_value());
-        keep(**written->value, QStringLiteral("sheet-long.pdf"));
         const QString info = toolOutput(QStringLiteral("pdfinfo"), {**written->value});
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))));
         QVERIFY(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)")) ||
@@ -254,11 +208,6 @@ private slots:
         runTask(PdfHelper::openPdf(QStringLiteral("/tmp/example.pdf")));
         QCOMPARE(m_env->files->opened, QStringList{"/tmp/example.pdf"});
     }
-
-private:
-    std::unique_ptr<GuiTestEnvironment> m_env;
-    std::shared_ptr<TempPaths> m_paths;
-    RecordingServer m_server;
 };
 
 QTEST_MAIN(TestKnifeSheet)

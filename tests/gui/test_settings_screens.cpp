@@ -4,6 +4,7 @@
 // unlinking with a wrong password, deletion and signing out.
 
 #include "coro_test.h"
+#include "settings_fixture.h"
 #include "sign_in_test_support.h"
 
 #include "helpers/localization.h"
@@ -30,65 +31,17 @@
 
 using namespace signin_test;
 
-namespace {
-
-class FakeApple : public AppleSignIn
-{
-public:
-    bool available = true;
-    bool isAvailable() const override { return available; }
-    QCoro::Task<std::optional<AppleCredential>> signIn(QStringList, QString) override { co_return std::nullopt; }
-};
-
-// The sign-in service's account lookup for a list of methods.
-QByteArray lookupAnswer(const QStringList& providers)
-{
-    QStringList entries;
-    for (const QString& provider : providers) {
-        const QString email = provider == QLatin1String("google.com") ? QStringLiteral("ana@gmail.com")
-                              : provider == QLatin1String("apple.com")
-                                  ? QStringLiteral("relay@privaterelay.appleid.com")
-                                  : QStringLiteral("ana@example.com");
-        entries << QStringLiteral("{\"providerId\":\"%1\",\"email\":\"%2\"}").arg(provider, email);
-    }
-    return QStringLiteral("{\"users\":[{\"localId\":\"u1\",\"email\":\"ana@example.com\",\"providerUserInfo\":[%1]}]}")
-        .arg(entries.join(u','))
-        .toUtf8();
-}
-
-// The button of a line as shown (lines just replaced wait hidden for their deletion).
-QPushButton* lineButton(QWidget* page, const QString& line)
-{
-    for (QPushButton* button : page->findChildren<QPushButton*>(line + QStringLiteral("Button"))) {
-        if (button->isVisibleTo(page))
-            return button;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-class TestSettingsScreens : public QObject
+class TestSettingsScreens : public QObject, public SettingsFixture
 {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        qputenv("VORAK_BACKEND_URL", m_f.server.baseUrl().toUtf8());
-        qputenv("VORAK_SITE_URL", "https://vorak.example.com");
+        startServer();
         QCOMPARE(DeploymentSettings::current().siteUrl, QStringLiteral("https://vorak.example.com"));
     }
-    void init()
-    {
-        m_providers = {QStringLiteral("password")};
-        m_f.setUp([this](const RecordedRequest& r) { return answer(r); });
-        m_apple = std::make_shared<FakeApple>();
-        m_f.env->registry.provide<AppleSignIn>(m_apple);
-        QVERIFY(runTask(m_f.client->signInWithEmailAndPassword("ana@example.com", "Secret#123"))->value);
-        QVERIFY(m_f.showApp());
-        m_f.app->navigator()->replaceAll(QStringLiteral("/home"), std::make_shared<ScreenArguments>());
-    }
-    void cleanup() { m_f.tearDown(); }
+    void init() { resetCase(); }
+    void cleanup() { endCase(); }
 
     // --- settings menu ---
 
@@ -456,130 +409,6 @@ private slots:
         QVERIFY(runTask(m_f.emulator->signInWithEmailAndPassword(email, "Other#4567"))->value);
         runTask(m_f.emulator->deleteAccount());
     }
-
-    // Pictures of the menu, the account screen and its sheets in both languages: VORAK_SHOTS_DIR=/some/dir.
-    void screenshots()
-    {
-        const Shots shots;
-        if (!shots.wanted())
-            QSKIP("VORAK_SHOTS_DIR not set");
-        const auto shoot = [&](const QString& name) { shots.take(m_f.app.get(), name); };
-        const auto sheet = [&](SettingsProfilePage* page, const QString& line) {
-            lineButton(page, line)->click();
-            return openSheet(page);
-        };
-        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
-            Localization::instance().setLocale(locale);
-            const QString tag = locale.left(2) + QLatin1Char('-');
-            m_f.app->navigator()->replaceAll(QStringLiteral("/home"), std::make_shared<ScreenArguments>());
-            SettingsPage* menu = openSettings();
-            shoot(tag + QStringLiteral("settings"));
-            menu->findChild<SettingsTile*>("logOutEntry")->click();
-            QTRY_COMPARE(ModalLayer::openOver(menu).size(), 1);
-            shoot(tag + QStringLiteral("settings-sign-out"));
-            ModalLayer::openOver(menu).first()->close({});
-            menu->findChild<SettingsTile*>("languageEntry")->click();
-            QTRY_COMPARE(ModalLayer::openOver(menu).size(), 1);
-            shoot(tag + QStringLiteral("settings-language"));
-            ModalLayer::openOver(menu).first()->close({});
-            m_f.app->resize(1280, 800);
-            shoot(tag + QStringLiteral("settings-wide"));
-            m_f.app->resize(700, 900);
-
-            m_providers = {QStringLiteral("password"), QStringLiteral("google.com"), QStringLiteral("apple.com")};
-            SettingsProfilePage* page = openProfile();
-            shoot(tag + QStringLiteral("account-all"));
-            ModalLayer* open = sheet(page, "emailLine");
-            shoot(tag + QStringLiteral("account-change-email"));
-            open->findChild<QPushButton*>("confirmButton")->click();
-            shoot(tag + QStringLiteral("account-change-email-errors"));
-            open->close({});
-            open = sheet(page, "passwordLine");
-            typeInto(field(open, "passwordField"), "Abcdef1");
-            shoot(tag + QStringLiteral("account-change-password"));
-            open->findChild<QPushButton*>("confirmButton")->click();
-            shoot(tag + QStringLiteral("account-change-password-errors"));
-            open->close({});
-            open = sheet(page, "unlinkPasswordLine");
-            shoot(tag + QStringLiteral("account-unlink-email"));
-            open->close({});
-            open = sheet(page, "deleteLine");
-            shoot(tag + QStringLiteral("account-delete"));
-            open->close({});
-            m_f.app->navigator()->pop();
-
-            m_providers = {QStringLiteral("google.com")};
-            page = openProfile();
-            shoot(tag + QStringLiteral("account-google-only"));
-            open = sheet(page, "passwordLine");
-            shoot(tag + QStringLiteral("account-add-email"));
-            open->findChild<QPushButton*>("confirmButton")->click();
-            shoot(tag + QStringLiteral("account-add-email-errors"));
-            open->close({});
-            m_f.app->navigator()->pop();
-
-            m_providers = {QStringLiteral("password")};
-            m_apple->available = false;
-            m_f.google->delay = std::chrono::milliseconds(1500);
-            page = openProfile();
-            shoot(tag + QStringLiteral("account-email-only"));
-            lineButton(page, "googleLine")->click();
-            shoot(tag + QStringLiteral("account-linking-google"));
-            QTRY_VERIFY_WITH_TIMEOUT(!page->findChild<QWidget*>("linkingSpinner"), 5000);
-            m_f.google->delay = {};
-            m_apple->available = true;
-            m_f.app->resize(1280, 800);
-            shoot(tag + QStringLiteral("account-email-only-wide"));
-            m_f.app->resize(700, 900);
-        }
-        Localization::instance().setLocale(QStringLiteral("pt_BR"));
-    }
-
-private:
-    ScriptedResponse answer(const RecordedRequest& request)
-    {
-        if (request.path.contains(QLatin1String("accounts:signInWithPassword")))
-            return {
-                200,
-                R"({"localId":"u1","email":"ana@example.com","idToken":"id-1","refreshToken":"r-1","expiresIn":"3600"})"};
-        if (request.path.contains(QLatin1String("accounts:lookup")))
-            return {200, lookupAnswer(m_providers)};
-        if (request.path.contains(QLatin1String("accounts:sendOobCode")))
-            return {200, R"({"email":"ana@example.com"})"};
-        if (request.path.contains(QLatin1String("accounts:delete")))
-            return {200, "{}"};
-        return {404, "{}"};
-    }
-
-    SettingsPage* openSettings()
-    {
-        m_f.app->navigator()->open(QStringLiteral("/settings"), m_f.app->navigator()->top()->screenArguments());
-        return qobject_cast<SettingsPage*>(m_f.app->navigator()->top());
-    }
-
-    SettingsProfilePage* openProfile()
-    {
-        m_f.app->navigator()->open(QStringLiteral("/settingsProfile"));
-        auto* page = qobject_cast<SettingsProfilePage*>(m_f.app->navigator()->top());
-        (void)QTest::qWaitFor([page] { return !page->isLoading(); }, kEmulatorWaitMs);
-        return page;
-    }
-
-    static ModalLayer* openSheet(QWidget* page)
-    {
-        (void)QTest::qWaitFor([page] { return ModalLayer::openOver(page).size() == 1; }, 2000);
-        const QList<ModalLayer*> open = ModalLayer::openOver(page);
-        return open.isEmpty() ? nullptr : open.first();
-    }
-
-    static InputCustom* field(ModalLayer* sheet, const char* name)
-    {
-        return sheet->findChild<InputCustom*>(QString::fromLatin1(name));
-    }
-
-    SignInFixture m_f;
-    std::shared_ptr<FakeApple> m_apple;
-    QStringList m_providers;
 };
 
 QTEST_MAIN(TestSettingsScreens)

@@ -151,13 +151,7 @@ QWidget* KnifeInfoPage::buildBody()
     // 3. Supplier card
     m_supplierCard = new QPushButton(m_body);
     m_supplierCard->setObjectName(QStringLiteral("supplierCard"));
-    m_supplierCard->setCursor(Qt::PointingHandCursor);
-    m_supplierCard->setStyleSheet(
-        QStringLiteral("#supplierCard { background: white; border: 1px solid %1;"
-                       " border-radius: 8px; text-align: left; }"
-                       "#supplierCard:hover { background: %2; }"
-                       "#supplierCard:focus { border: 2px solid %3; }")
-            .arg(colors::dividerColor.name(), colors::hoverSurfaceColor.name(), colors::primaryColor.name()));
+    theme::styleButton(m_supplierCard, theme::ButtonKind::Card);
     auto* card = new QVBoxLayout(m_supplierCard);
     card->setContentsMargins(12, 10, 12, 10);
     card->setSpacing(8);
