@@ -4,7 +4,7 @@
 #include "coro_test.h"
 #include "knife_list_fixture.h"
 
-#include "views/knifes/knife_photo_cache.h"
+#include "widgets/thumbnail_cache.h"
 #include "widgets/modal_layer.h"
 #include "widgets/show_modal_dialog.h"
 #include "widgets/snackbar.h"

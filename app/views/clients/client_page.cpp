@@ -30,4 +30,5 @@ ContactListPage::Twin clientTwin()
 ClientPage::ClientPage(ScreenArgumentsPtr arguments, QWidget* parent)
     : ContactListPage(clientTwin(), std::move(arguments), parent)
 {
+    setObjectName(QStringLiteral("ClientPage"));
 }

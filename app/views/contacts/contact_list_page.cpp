@@ -6,7 +6,7 @@
 #include "router/page.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_action_menu.h"
-#include "views/knifes/knife_photo_cache.h"
+#include "widgets/thumbnail_cache.h"
 #include "widgets/snackbar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme.h"
@@ -39,7 +39,7 @@ public:
     static constexpr int avatarRadius = 30;
     static constexpr int rowHeight = 84;
 
-    ContactDelegate(KnifePhotoCache* photos, QObject* parent) : QStyledItemDelegate(parent), m_photos(photos) {}
+    ContactDelegate(ThumbnailCache* photos, QObject* parent) : QStyledItemDelegate(parent), m_photos(photos) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
@@ -55,8 +55,8 @@ public:
         const QRect card = option.rect.adjusted(12, 4, -12, -4);
         const bool hovered = option.state & QStyle::State_MouseOver;
         const bool current = (option.state & QStyle::State_HasFocus) || (option.state & QStyle::State_Selected);
-        painter->setPen(QPen(current ? colors::primaryColor : colors::greyLightColor, current ? 2 : 1));
-        painter->setBrush(hovered ? colors::greyLightColor.lighter(104) : colors::blankColor);
+        painter->setPen(QPen(current ? colors::primaryColor : colors::dividerColor, current ? 2 : 1));
+        painter->setBrush(hovered ? colors::hoverSurfaceColor : colors::blankColor);
         painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
         const int side = 2 * avatarRadius;
@@ -69,7 +69,7 @@ public:
         if (!photo.isNull()) {
             painter->drawPixmap(avatar, photo);
         } else if (url.isEmpty()) {
-            theme::materialIcon(personOutline, colors::greyColor.darker(160), 40).paint(painter,
+            theme::materialIcon(personOutline, colors::secondaryTextColor, 40).paint(painter,
                                                                                       avatar.adjusted(10, 10, -10, -10));
         }
 
@@ -87,7 +87,7 @@ public:
                           titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
         if (!subtitle.isEmpty()) {
             y += titleMetrics.height() + 4;
-            painter->setPen(colors::greyColor.darker(150));
+            painter->setPen(colors::secondaryTextColor);
             painter->setFont(subtitleFont);
             painter->drawText(QRect(text.left(), y, text.width(), subtitleMetrics.height()),
                               Qt::AlignLeft | Qt::AlignVCenter,
@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    KnifePhotoCache* m_photos;
+    ThumbnailCache* m_photos;
 };
 
 QLabel* centredText(QWidget* parent, const QString& objectName)
@@ -121,7 +121,6 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
       m_arguments(arguments ? std::move(arguments) : std::make_shared<ScreenArguments>())
 {
     const QString prefix = m_twin.objectPrefix;
-    setObjectName(prefix + QStringLiteral("ListPage"));
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, colors::blankColor);
@@ -145,7 +144,7 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
     m_count->setObjectName(prefix + QStringLiteral("Count"));
     m_count->setFont(theme::font(14));
     QPalette countPalette = m_count->palette();
-    countPalette.setColor(QPalette::WindowText, colors::greyColor.darker(150));
+    countPalette.setColor(QPalette::WindowText, colors::secondaryTextColor);
     m_count->setPalette(countPalette);
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_count);
@@ -181,11 +180,8 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
     m_retry->setObjectName(prefix + QStringLiteral("RetryButton"));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setIcon(theme::materialIcon(refreshGlyph, colors::blankColor, 20));
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                          " border-radius: 6px; padding: 10px 24px; font-size: 16px;"
-                                          " font-weight: 600; }"
-                                          "QPushButton:focus { border: 2px solid %2; }")
-                               .arg(colors::primaryColor.name(), colors::darkColor.name()));
+    m_retry->setFont(theme::font(16, 600));
+    theme::styleButton(m_retry, theme::ButtonKind::Primary);
     failedLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
     failedLayout->addStretch();
     m_stack->addWidget(m_failed);
@@ -195,7 +191,7 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
     auto* listArea = new QWidget(this);
     auto* listLayout = new QVBoxLayout(listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    m_photos = new KnifePhotoCache(2 * ContactDelegate::avatarRadius, ContactDelegate::avatarRadius, this);
+    m_photos = new ThumbnailCache(2 * ContactDelegate::avatarRadius, ContactDelegate::avatarRadius, this);
     m_model = new ContactListModel(m_twin.subtitle, this);
     m_view = new QListView(listArea);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -213,7 +209,7 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
     listLayout->addWidget(m_view, 1);
     m_stack->addWidget(listArea);
 
-    connect(m_photos, &KnifePhotoCache::photoReady, m_view->viewport(), qOverload<>(&QWidget::update));
+    connect(m_photos, &ThumbnailCache::photoReady, m_view->viewport(), qOverload<>(&QWidget::update));
     // A click or Enter opens the contact; a double click must not open it twice.
     connect(m_view, &QListView::clicked, this,
             [this](const QModelIndex& index) { launch(this, openContact(index.row()), "ContactListPage::open"); });

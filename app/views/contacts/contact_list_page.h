@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-class KnifePhotoCache;
+class ThumbnailCache;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -83,7 +83,7 @@ private:
     Body m_body = Body::Empty;
 
     ContactListModel* m_model = nullptr;
-    KnifePhotoCache* m_photos = nullptr;
+    ThumbnailCache* m_photos = nullptr;
     QLineEdit* m_search = nullptr;
     QLabel* m_count = nullptr;
     QStackedLayout* m_stack = nullptr;

@@ -14,7 +14,7 @@ SectionCaption::SectionCaption(const QString& text, QWidget* parent) : QWidget(p
     m_label = new QLabel(text, this);
     m_label->setFont(theme::font(14));
     QPalette grey = m_label->palette();
-    grey.setColor(QPalette::WindowText, colors::greyColor.darker(130));
+    grey.setColor(QPalette::WindowText, colors::noteColor);
     m_label->setPalette(grey);
     layout->addWidget(theme::horizontalRule(this, colors::greyColor), 1);
     layout->addWidget(m_label);

@@ -17,7 +17,7 @@
 #include "views/knifes/knife_action_menu.h"
 #include "views/knifes/knife_glyphs.h"
 #include "views/knifes/knife_info_page.h"
-#include "views/knifes/knife_photo_cache.h"
+#include "widgets/thumbnail_cache.h"
 #include "views/knifes/knife_publication_dialog.h"
 #include "views/knifes/knife_table_view.h"
 #include "views/knifes/knife_widgets.h"
@@ -164,7 +164,7 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     auto* listLayout = new QVBoxLayout(m_listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
-    m_photos = new KnifePhotoCache(KnifeTableDelegate::photoSide, KnifeTableDelegate::photoRadius, this);
+    m_photos = new ThumbnailCache(KnifeTableDelegate::photoSide, KnifeTableDelegate::photoRadius, this);
     m_model = new KnifeTableModel(this);
     m_model->setSelectionTest([this](const Knife* knife) { return m_list.isSelected(knife); });
     m_table = new KnifeTableView(m_model, m_photos, m_listArea);

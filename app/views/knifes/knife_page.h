@@ -15,7 +15,7 @@
 #include <optional>
 
 class KnifeActionMenu;
-class KnifePhotoCache;
+class ThumbnailCache;
 class KnifeTableView;
 class QComboBox;
 class QLabel;
@@ -67,7 +67,7 @@ public:
     QPushButton* addButton() const { return m_add; }
     QComboBox* pageSizeBox() const { return m_pageSizeBox; }
     QComboBox* pageBox() const { return m_pageBox; }
-    KnifePhotoCache* photoCache() const { return m_photos; }
+    ThumbnailCache* photoCache() const { return m_photos; }
 
     static const QList<int>& pageSizes();
     // Wider than this, the table shows the photo and catalogue columns too.
@@ -132,7 +132,7 @@ private:
     QLabel* m_failedText;
     QPushButton* m_retry;
     QWidget* m_listArea;
-    KnifePhotoCache* m_photos;
+    ThumbnailCache* m_photos;
     KnifeTableModel* m_model;
     KnifeTableView* m_table;
     QWidget* m_bottomBar;

@@ -2,7 +2,7 @@
 
 #include "utils/colors.h"
 #include "views/knifes/knife_glyphs.h"
-#include "views/knifes/knife_photo_cache.h"
+#include "widgets/thumbnail_cache.h"
 #include "widgets/theme.h"
 
 #include <QKeyEvent>
@@ -68,7 +68,7 @@ void drawGlyph(QPainter* painter, const QRect& rect, char16_t glyph, const QColo
 
 // ---------------------------------------------------------------- delegate
 
-KnifeTableDelegate::KnifeTableDelegate(KnifePhotoCache* photos, QObject* parent)
+KnifeTableDelegate::KnifeTableDelegate(ThumbnailCache* photos, QObject* parent)
     : QStyledItemDelegate(parent), m_photos(photos)
 {
 }
@@ -333,7 +333,7 @@ void KnifeTableHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 
 // ---------------------------------------------------------------- view
 
-KnifeTableView::KnifeTableView(KnifeTableModel* model, KnifePhotoCache* photos, QWidget* parent)
+KnifeTableView::KnifeTableView(KnifeTableModel* model, ThumbnailCache* photos, QWidget* parent)
     : QTableView(parent), m_model(model), m_header(new KnifeTableHeader(this))
 {
     setObjectName(QStringLiteral("knifeTable"));
@@ -365,7 +365,7 @@ KnifeTableView::KnifeTableView(KnifeTableModel* model, KnifePhotoCache* photos, 
     });
     connect(model, &QAbstractItemModel::modelReset, this, &KnifeTableView::applyLayout);
     if (photos)
-        connect(photos, &KnifePhotoCache::photoReady, viewport(), qOverload<>(&QWidget::update));
+        connect(photos, &ThumbnailCache::photoReady, viewport(), qOverload<>(&QWidget::update));
     applyLayout();
 }
 

@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-class KnifePhotoCache;
+class ThumbnailCache;
 
 // Paints the cells of the knife table: tick boxes, the code with its edit
 // marker, the rounded thumbnail, the model (with the chips when narrow), the
@@ -15,7 +15,7 @@ class KnifeTableDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    KnifeTableDelegate(KnifePhotoCache* photos, QObject* parent = nullptr);
+    KnifeTableDelegate(ThumbnailCache* photos, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -38,7 +38,7 @@ public:
 private:
     void paintChips(QPainter* painter, const QList<KnifeChip>& chips, const QRect& area) const;
 
-    KnifePhotoCache* m_photos;
+    ThumbnailCache* m_photos;
 };
 
 // The header: the select-all box over the tick boxes, two-line titles, and an
@@ -69,7 +69,7 @@ class KnifeTableView : public QTableView
 {
     Q_OBJECT
 public:
-    KnifeTableView(KnifeTableModel* model, KnifePhotoCache* photos, QWidget* parent = nullptr);
+    KnifeTableView(KnifeTableModel* model, ThumbnailCache* photos, QWidget* parent = nullptr);
 
     KnifeTableModel* knifeModel() const { return m_model; }
     KnifeTableHeader* header() const { return m_header; }

@@ -32,4 +32,5 @@ ContactListPage::Twin supplierTwin()
 SupplierPage::SupplierPage(ScreenArgumentsPtr arguments, QWidget* parent)
     : ContactListPage(supplierTwin(), std::move(arguments), parent)
 {
+    setObjectName(QStringLiteral("SupplierPage"));
 }

@@ -11,19 +11,20 @@
 
 #include <functional>
 
-// The list's thumbnails: each photo URL is downloaded once, decoded straight to
-// thumbnail size and kept for as long as the list lives, as a small JPEG (a few
-// KB). Only the thumbnails painted lately are held as pixmaps, so scrolling
-// through ten thousand knives does not hold ten thousand bitmaps. Only what the
+// A list's thumbnails (knife photos, contact avatars): each photo URL is
+// downloaded once, decoded straight to thumbnail size and kept for as long as
+// the list lives, as a small JPEG (a few KB). Only the thumbnails painted lately
+// are held as pixmaps, so scrolling through ten thousand rows does not hold ten
+// thousand bitmaps. Only what the
 // view paints is asked for, and the latest request goes first, so the rows on
 // screen fill in before those scrolled past.
-class KnifePhotoCache : public QObject
+class ThumbnailCache : public QObject
 {
     Q_OBJECT
 public:
     // side: the thumbnail's logical edge; radius: its rounded corners.
-    explicit KnifePhotoCache(int side, int radius, QObject* parent = nullptr);
-    ~KnifePhotoCache() override;
+    explicit ThumbnailCache(int side, int radius, QObject* parent = nullptr);
+    ~ThumbnailCache() override;
 
     // The thumbnail when ready; otherwise a null pixmap, and the download is queued.
     QPixmap photo(const QString& url);

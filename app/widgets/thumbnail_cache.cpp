@@ -1,4 +1,4 @@
-#include "views/knifes/knife_photo_cache.h"
+#include "widgets/thumbnail_cache.h"
 
 #include "helpers/async.h"
 #include "helpers/image_download.h"
@@ -15,14 +15,14 @@
 
 #include <QCoroFuture>
 
-KnifePhotoCache::KnifePhotoCache(int side, int radius, QObject* parent)
+ThumbnailCache::ThumbnailCache(int side, int radius, QObject* parent)
     : QObject(parent), m_side(side), m_radius(radius), m_pixmaps(pixmapBudgetKiB)
 {
 }
 
-KnifePhotoCache::~KnifePhotoCache() = default;
+ThumbnailCache::~ThumbnailCache() = default;
 
-QPixmap KnifePhotoCache::photo(const QString& url)
+QPixmap ThumbnailCache::photo(const QString& url)
 {
     auto it = m_entries.find(url);
     if (it == m_entries.end()) {
@@ -53,31 +53,31 @@ QPixmap KnifePhotoCache::photo(const QString& url)
     return {};
 }
 
-bool KnifePhotoCache::hasFailed(const QString& url) const
+bool ThumbnailCache::hasFailed(const QString& url) const
 {
     auto it = m_entries.constFind(url);
     return it != m_entries.constEnd() && it->state == State::Failed;
 }
 
-void KnifePhotoCache::pump()
+void ThumbnailCache::pump()
 {
     while (m_running < maxParallelDownloads && !m_queue.isEmpty()) {
         const QString url = m_queue.takeLast();
         m_entries[url].state = State::Loading;
         ++m_running;
-        launch(this, download(url), "KnifePhotoCache::download");
+        launch(this, download(url), "ThumbnailCache::download");
     }
 }
 
-QCoro::Task<> KnifePhotoCache::download(QString url)
+QCoro::Task<> ThumbnailCache::download(QString url)
 {
-    QPointer<KnifePhotoCache> self(this);
+    QPointer<ThumbnailCache> self(this);
     std::optional<QByteArray> bytes;
     try {
         bytes = co_await getImagesFromString(url);
     } catch (...) {
         // Shown as a photo that failed; the list keeps going.
-        logCaught("KnifePhotoCache::download");
+        logCaught("ThumbnailCache::download");
     }
     if (!self)
         co_return;
@@ -106,7 +106,7 @@ QCoro::Task<> KnifePhotoCache::download(QString url)
     pump();
 }
 
-KnifePhotoCache::Thumbnail KnifePhotoCache::makeThumbnail(const QByteArray& bytes, int edge)
+ThumbnailCache::Thumbnail ThumbnailCache::makeThumbnail(const QByteArray& bytes, int edge)
 {
     Thumbnail thumbnail;
     try {
@@ -117,13 +117,13 @@ KnifePhotoCache::Thumbnail KnifePhotoCache::makeThumbnail(const QByteArray& byte
             thumbnail.square.save(&buffer, "JPG", 90);
         }
     } catch (...) {
-        logCaught("KnifePhotoCache::makeThumbnail");
+        logCaught("ThumbnailCache::makeThumbnail");
         thumbnail = {};
     }
     return thumbnail;
 }
 
-QImage KnifePhotoCache::square(const QByteArray& bytes, int edge)
+QImage ThumbnailCache::square(const QByteArray& bytes, int edge)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -145,7 +145,7 @@ QImage KnifePhotoCache::square(const QByteArray& bytes, int edge)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-QPixmap KnifePhotoCache::rounded(const QImage& square, int radius, qreal devicePixelRatio)
+QPixmap ThumbnailCache::rounded(const QImage& square, int radius, qreal devicePixelRatio)
 {
     QPixmap result(square.size());
     result.fill(Qt::transparent);
