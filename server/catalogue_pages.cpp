@@ -73,7 +73,8 @@ QString webLink(QString value, const QString& host = QString())
     if (!value.startsWith(QLatin1String("http://")) && !value.startsWith(QLatin1String("https://")))
         value.prepend(QStringLiteral("https://"));
     const QUrl url(value, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
         return {};
     return url.toString(QUrl::FullyEncoded);
 }

@@ -82,12 +82,8 @@ struct TokenVerifier::Keys
 };
 
 TokenVerifier::TokenVerifier(const ServerConfig& config, QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent),
-      m_projectId(config.projectId),
-      m_emulator(!config.emulatorHost.isEmpty()),
-      m_certificatesSource(config.certificatesSource),
-      m_network(network),
-      m_keys(std::make_unique<Keys>())
+    : QObject(parent), m_projectId(config.projectId), m_emulator(!config.emulatorHost.isEmpty()),
+      m_certificatesSource(config.certificatesSource), m_network(network), m_keys(std::make_unique<Keys>())
 {
 }
 
@@ -100,7 +96,8 @@ std::optional<Identity> TokenVerifier::checkClaims(const QJsonObject& payload, Q
         why = QStringLiteral("token of another project");
         return std::nullopt;
     }
-    if (payload.value(QStringLiteral("iss")).toString() != QStringLiteral("https://securetoken.google.com/") + m_projectId) {
+    if (payload.value(QStringLiteral("iss")).toString() !=
+        QStringLiteral("https://securetoken.google.com/") + m_projectId) {
         why = QStringLiteral("token of another issuer");
         return std::nullopt;
     }
@@ -244,9 +241,9 @@ bool TokenVerifier::verifySignature(const QString& kid, const QByteArray& signed
         return false;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     bool valid = EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key) == 1 &&
-                 EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
-                                  size_t(signature.size()), reinterpret_cast<const unsigned char*>(signedPart.constData()),
-                                  size_t(signedPart.size())) == 1;
+                 EVP_DigestVerify(
+                     context, reinterpret_cast<const unsigned char*>(signature.constData()), size_t(signature.size()),
+                     reinterpret_cast<const unsigned char*>(signedPart.constData()), size_t(signedPart.size())) == 1;
     EVP_MD_CTX_free(context);
     return valid;
 }

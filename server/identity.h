@@ -34,7 +34,6 @@ class TokenVerifier : public QObject
 {
     Q_OBJECT
 public:
-
     TokenVerifier(const ServerConfig& config, QNetworkAccessManager* network, QObject* parent = nullptr);
     ~TokenVerifier() override;
 

@@ -48,8 +48,9 @@ QString joined(const QStringList& parts, const QString& separator)
 class Texts
 {
 public:
-    explicit Texts(bool english) : m_english(english), m_locale(english ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                                                         : QLocale(QLocale::Portuguese, QLocale::Brazil))
+    explicit Texts(bool english)
+        : m_english(english), m_locale(english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                               : QLocale(QLocale::Portuguese, QLocale::Brazil))
     {
     }
 
@@ -113,10 +114,13 @@ QList<Column> columns(const Texts& t, bool withoutPurchasePrice)
                        const QJsonObject s = k.value(QStringLiteral("supplier")).toObject();
                        return joined({textOf(s, "firstName"), textOf(s, "lastName")}, QStringLiteral(" "));
                    }};
-    list << Column{t.pick("Situação", "Status"), 0.08, [t](const QJsonObject& k) { return t.status(textOf(k, "status")); }};
+    list << Column{t.pick("Situação", "Status"), 0.08,
+                   [t](const QJsonObject& k) { return t.status(textOf(k, "status")); }};
     if (!withoutPurchasePrice) {
-        list << Column{t.pick("Compra", "Purchase"), 0.1, [t](const QJsonObject& k) {
-                           QStringList lines{t.money(k.value(QStringLiteral("purchaseValueBRL")), QStringLiteral("R$"))};
+        list << Column{t.pick("Compra", "Purchase"), 0.1,
+                       [t](const QJsonObject& k) {
+                           QStringList lines{
+                               t.money(k.value(QStringLiteral("purchaseValueBRL")), QStringLiteral("R$"))};
                            if (k.value(QStringLiteral("purchaseValueUSD")).isDouble())
                                lines << t.money(k.value(QStringLiteral("purchaseValueUSD")), QStringLiteral("US$"));
                            const QString day = textOf(k, "purchaseDate");
@@ -126,9 +130,10 @@ QList<Column> columns(const Texts& t, bool withoutPurchasePrice)
                        },
                        false, true};
     }
-    list << Column{t.pick("Venda", "Selling price"), 0.08,
-                   [t](const QJsonObject& k) { return t.money(k.value(QStringLiteral("sellingPrice")), QStringLiteral("R$")); },
-                   false, true};
+    list << Column{
+        t.pick("Venda", "Selling price"), 0.08,
+        [t](const QJsonObject& k) { return t.money(k.value(QStringLiteral("sellingPrice")), QStringLiteral("R$")); },
+        false, true};
     double total = 0;
     for (const Column& c : list)
         total += c.share;
@@ -183,7 +188,8 @@ QByteArray render(const QList<Entry>& entries, bool english, bool withoutPurchas
             writer.newPage();
         painter.setPen(Qt::black);
         painter.setFont(titleFont);
-        painter.drawText(QRect(0, 0, width, 44), Qt::AlignLeft | Qt::AlignVCenter, t.pick("Lista de facas", "Knife list"));
+        painter.drawText(QRect(0, 0, width, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                         t.pick("Lista de facas", "Knife list"));
         painter.setFont(smallFont);
         painter.setPen(QColor(0x59, 0x63, 0x6e));
         const QString summary = english ? QStringLiteral("%1 knives · %2").arg(entries.size()).arg(generated)
@@ -198,7 +204,8 @@ QByteArray render(const QList<Entry>& entries, bool english, bool withoutPurchas
         for (const Column& c : cols) {
             const int w = int(c.share * width);
             painter.drawText(QRect(x + padding, tableTop, w - 2 * padding, headerRowHeight),
-                             (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap, c.title);
+                             (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap,
+                             c.title);
             x += w;
         }
 
@@ -217,7 +224,8 @@ QByteArray render(const QList<Entry>& entries, bool english, bool withoutPurchas
                 const QRect cell(x + padding, y + padding / 2, w - 2 * padding, rowHeight - padding);
                 if (c.picture) {
                     if (!entry.thumbnail.isNull()) {
-                        const QImage scaled = entry.thumbnail.scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                        const QImage scaled =
+                            entry.thumbnail.scaled(cell.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
                         painter.drawImage(QPoint(cell.x() + (cell.width() - scaled.width()) / 2,
                                                  cell.y() + (cell.height() - scaled.height()) / 2),
                                           scaled);
@@ -225,7 +233,8 @@ QByteArray render(const QList<Entry>& entries, bool english, bool withoutPurchas
                 } else {
                     const QString value = c.value(entry.knife);
                     const QString elided = painter.fontMetrics().elidedText(value, Qt::ElideRight, cell.width() * 4);
-                    painter.drawText(cell, (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap,
+                    painter.drawText(cell,
+                                     (c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap,
                                      elided);
                 }
                 x += w;

@@ -61,8 +61,9 @@ int main(int argc, char** argv)
     }
     if (!config.emulatorHost.isEmpty() && !config.listenAddress.isLoopback()) {
         // Emulator tokens are unsigned: anybody could forge one.
-        std::fprintf(stderr, "Refusing to accept sign-in emulator tokens on a non-loopback address (%s). "
-                             "Unset FIREBASE_AUTH_EMULATOR_HOST for a real deployment.\n",
+        std::fprintf(stderr,
+                     "Refusing to accept sign-in emulator tokens on a non-loopback address (%s). "
+                     "Unset FIREBASE_AUTH_EMULATOR_HOST for a real deployment.\n",
                      qPrintable(config.listenAddress.toString()));
         return 2;
     }
@@ -86,7 +87,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (config.publicBaseUrl.isEmpty()) {
-        const QString host = config.listenAddress.isLoopback() ? QStringLiteral("127.0.0.1") : config.listenAddress.toString();
+        const QString host =
+            config.listenAddress.isLoopback() ? QStringLiteral("127.0.0.1") : config.listenAddress.toString();
         config.publicBaseUrl = QStringLiteral("http://%1:%2").arg(host).arg(port);
     }
     if (config.catalogBaseUrl.isEmpty())

@@ -97,7 +97,8 @@ QString PictureStore::save(const QByteArray& jpeg) const
     for (int attempt = 0; attempt < 5; ++attempt) {
         quint64 parts[2];
         QRandomGenerator::system()->fillRange(parts);
-        const QString name = QStringLiteral("%1%2.jpg").arg(parts[0], 16, 16, QLatin1Char('0')).arg(parts[1], 16, 16, QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1%2.jpg").arg(parts[0], 16, 16, QLatin1Char('0')).arg(parts[1], 16, 16, QLatin1Char('0'));
         if (QFile::exists(path(name)))
             continue;
         QSaveFile file(path(name));

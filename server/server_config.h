@@ -12,10 +12,10 @@ struct ServerConfig
 {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 8080;
-    QString dataDir;        // SQLite file and pictures
-    QString databaseUrl;    // postgresql://user:password@host:port/name; empty = SQLite
-    QString publicBaseUrl;  // how clients reach this server; no trailing slash
-    QString catalogBaseUrl; // where the public catalogue lives; no trailing slash
+    QString dataDir;                                       // SQLite file and pictures
+    QString databaseUrl;                                   // postgresql://user:password@host:port/name; empty = SQLite
+    QString publicBaseUrl;                                 // how clients reach this server; no trailing slash
+    QString catalogBaseUrl;                                // where the public catalogue lives; no trailing slash
     QString projectId = QStringLiteral("vorak-brovantil"); // the hosted project; the local run names its own
     QString emulatorHost;       // "host:port" of the sign-in emulator; empty = the hosted service
     QString certificatesSource; // file or URL of the token signing certificates

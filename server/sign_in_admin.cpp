@@ -52,8 +52,9 @@ SignInAdmin::SignInAdmin(const ServerConfig& config, QNetworkAccessManager* netw
     : QObject(parent), m_serviceAccountFile(config.serviceAccountFile), m_network(network)
 {
     m_emulator = !config.emulatorHost.isEmpty();
-    const QString host = m_emulator ? QStringLiteral("http://") + config.emulatorHost + QStringLiteral("/identitytoolkit.googleapis.com")
-                                    : QStringLiteral("https://identitytoolkit.googleapis.com");
+    const QString host =
+        m_emulator ? QStringLiteral("http://") + config.emulatorHost + QStringLiteral("/identitytoolkit.googleapis.com")
+                   : QStringLiteral("https://identitytoolkit.googleapis.com");
     m_base = host + QStringLiteral("/v1/projects/") + config.projectId;
 }
 
@@ -74,9 +75,11 @@ QCoro::Task<std::optional<QByteArray>> SignInAdmin::bearer()
     if (!file.open(QIODevice::ReadOnly))
         co_return std::nullopt;
     const QJsonObject account = QJsonDocument::fromJson(file.readAll()).object();
-    const QString tokenUri = account.value(QStringLiteral("token_uri")).toString(QStringLiteral("https://oauth2.googleapis.com/token"));
+    const QString tokenUri =
+        account.value(QStringLiteral("token_uri")).toString(QStringLiteral("https://oauth2.googleapis.com/token"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("RS256")}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
+    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("RS256")},
+                             {QStringLiteral("typ"), QStringLiteral("JWT")}};
     const QJsonObject claims{
         {QStringLiteral("iss"), account.value(QStringLiteral("client_email"))},
         {QStringLiteral("scope"), QStringLiteral("https://www.googleapis.com/auth/identitytoolkit "
@@ -87,7 +90,8 @@ QCoro::Task<std::optional<QByteArray>> SignInAdmin::bearer()
     };
     const QByteArray unsignedPart = base64Url(QJsonDocument(header).toJson(QJsonDocument::Compact)) + '.' +
                                     base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact));
-    const QByteArray signature = signRs256(account.value(QStringLiteral("private_key")).toString().toLatin1(), unsignedPart);
+    const QByteArray signature =
+        signRs256(account.value(QStringLiteral("private_key")).toString().toLatin1(), unsignedPart);
     if (signature.isEmpty())
         co_return std::nullopt;
     QUrlQuery form;

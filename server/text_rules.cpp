@@ -27,7 +27,8 @@ QString slugify(const QString& text)
                 break;
             }
         }
-        const bool keep = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        const bool keep =
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         if (!keep) {
             pendingDash = true;
             continue;

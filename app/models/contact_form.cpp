@@ -171,9 +171,9 @@ QList<ContactForm::FieldSpec> ContactForm::fields(Twin twin)
 QString ContactForm::fieldName(Field field)
 {
     static const char* const names[] = {
-        "firstName", "lastName", "documentNumber", "stateRegistration", "email",    "website", "facebook",
-        "instagram", "phone",    "mobile",         "postalCode",        "street",   "number",  "neighborhood",
-        "complement", "city",    "state",          "country",           "notes",
+        "firstName",  "lastName", "documentNumber", "stateRegistration", "email",  "website", "facebook",
+        "instagram",  "phone",    "mobile",         "postalCode",        "street", "number",  "neighborhood",
+        "complement", "city",     "state",          "country",           "notes",
     };
     return QString::fromLatin1(names[static_cast<int>(field)]);
 }

@@ -67,7 +67,10 @@ Json fromOpt(const std::optional<QString>& value);
 Json fromOpt(const std::optional<double>& value);
 Json fromOpt(const std::optional<bool>& value);
 Json fromOpt(const std::optional<QStringList>& value);
-inline Json fromString(const QString& value) { return value.toStdString(); }
+inline Json fromString(const QString& value)
+{
+    return value.toStdString();
+}
 
 // Debugging text of optional values: "null" when absent.
 QString debugText(const std::optional<QString>& value);

@@ -23,9 +23,13 @@ public:
 
     static AppleSignIn& unavailable()
     {
-        struct None final : AppleSignIn {
+        struct None final : AppleSignIn
+        {
             bool isAvailable() const override { return false; }
-            QCoro::Task<std::optional<AppleCredential>> signIn(QStringList, QString) override { co_return std::nullopt; }
+            QCoro::Task<std::optional<AppleCredential>> signIn(QStringList, QString) override
+            {
+                co_return std::nullopt;
+            }
         };
         static None instance;
         return instance;

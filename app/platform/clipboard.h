@@ -11,7 +11,8 @@ public:
 
     static Clipboard& unavailable()
     {
-        struct None final : Clipboard {
+        struct None final : Clipboard
+        {
             void setText(const QString&) override {}
             QString text() const override { return {}; }
         };

@@ -11,7 +11,8 @@ public:
 
     static Connectivity& unavailable()
     {
-        struct Offline final : Connectivity {
+        struct Offline final : Connectivity
+        {
             QCoro::Task<bool> isOnline() override { co_return false; }
         };
         static Offline instance;

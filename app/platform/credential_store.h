@@ -16,7 +16,8 @@ public:
 
     static CredentialStore& unavailable()
     {
-        struct None final : CredentialStore {
+        struct None final : CredentialStore
+        {
             QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
             QCoro::Task<bool> write(QString, QString) override { co_return false; }
             QCoro::Task<> remove(QString) override { co_return; }

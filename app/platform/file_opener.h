@@ -12,7 +12,8 @@ public:
 
     static FileOpener& unavailable()
     {
-        struct None final : FileOpener {
+        struct None final : FileOpener
+        {
             QCoro::Task<bool> open(QString) override { co_return false; }
         };
         static None instance;

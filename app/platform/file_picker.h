@@ -13,7 +13,8 @@ public:
 
     static FilePicker& unavailable()
     {
-        struct None final : FilePicker {
+        struct None final : FilePicker
+        {
             QCoro::Task<QStringList> pickImages(bool) override { co_return {}; }
             QCoro::Task<QStringList> pickFiles(QString, QStringList, bool) override { co_return {}; }
         };

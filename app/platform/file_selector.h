@@ -14,7 +14,8 @@ public:
 
     static FileSelector& unavailable()
     {
-        struct None final : FileSelector {
+        struct None final : FileSelector
+        {
             QCoro::Task<std::optional<QString>> openFile(QString, QStringList) override { co_return std::nullopt; }
         };
         static None instance;

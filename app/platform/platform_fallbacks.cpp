@@ -8,7 +8,8 @@
 
 FirebaseCore& FirebaseCore::unavailable()
 {
-    struct None final : FirebaseCore {
+    struct None final : FirebaseCore
+    {
         QCoro::Task<> initializeApp(FirebaseOptions) override { co_return; }
         std::optional<FirebaseOptions> options() const override { return std::nullopt; }
     };
@@ -19,7 +20,8 @@ FirebaseCore& FirebaseCore::unavailable()
 PreferencesStore& PreferencesStore::unavailable()
 {
     // Keeps values for this run only, so choices still apply until the next start.
-    struct InMemory final : PreferencesStore {
+    struct InMemory final : PreferencesStore
+    {
         QHash<QString, QVariant> values;
         QVariant value(const QString& key) const override { return values.value(key); }
         void setValue(const QString& key, const QVariant& value) override { values.insert(key, value); }
@@ -31,7 +33,8 @@ PreferencesStore& PreferencesStore::unavailable()
 
 SqliteAccess& SqliteAccess::unavailable()
 {
-    struct None final : SqliteAccess {
+    struct None final : SqliteAccess
+    {
         QString databasesPath() const override { return {}; }
     };
     static None instance;
@@ -40,7 +43,8 @@ SqliteAccess& SqliteAccess::unavailable()
 
 Paths& Paths::unavailable()
 {
-    struct None final : Paths {
+    struct None final : Paths
+    {
         QString documentsPath() const override { return {}; }
         QString appDataPath() const override { return {}; }
     };

@@ -11,7 +11,8 @@ public:
 
     static PlatformLocale& unavailable()
     {
-        struct None final : PlatformLocale {
+        struct None final : PlatformLocale
+        {
             QString systemLocale() const override { return {}; }
         };
         static None instance;

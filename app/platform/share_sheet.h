@@ -12,7 +12,8 @@ public:
 
     static ShareSheet& unavailable()
     {
-        struct None final : ShareSheet {
+        struct None final : ShareSheet
+        {
             QCoro::Task<> share(QString, QString) override { co_return; }
         };
         static None instance;

@@ -12,7 +12,8 @@ public:
 
     static UrlLauncher& unavailable()
     {
-        struct None final : UrlLauncher {
+        struct None final : UrlLauncher
+        {
             QCoro::Task<bool> launch(QUrl) override { co_return false; }
         };
         static None instance;

@@ -13,7 +13,8 @@ public:
 
     static WindowSizing& unavailable()
     {
-        struct None final : WindowSizing {
+        struct None final : WindowSizing
+        {
             QCoro::Task<> setMinimumSize(QSize) override { co_return; }
             QSize minimumSize() const override { return {}; }
         };

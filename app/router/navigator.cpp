@@ -5,7 +5,6 @@
 
 #include <QStackedWidget>
 
-
 struct Navigator::Entry
 {
     QString name;

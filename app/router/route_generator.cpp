@@ -59,7 +59,8 @@ const std::unordered_map<QString, Builder>& routes()
          [](ScreenArgumentsPtr arguments) -> Page* { return new SettingsPage(std::move(arguments)); }},
         // These two screens take no arguments: a value given is dropped.
         {QStringLiteral("/settingsProfile"), [](ScreenArgumentsPtr) -> Page* { return new SettingsProfilePage; }},
-        {QStringLiteral("/storeProfile"), [](ScreenArgumentsPtr) -> Page* {
+        {QStringLiteral("/storeProfile"),
+         [](ScreenArgumentsPtr) -> Page* {
              return new PendingPage(QStringLiteral("StoreProfilePage"), QStringLiteral("Minha Loja"), nullptr);
          }},
     };

@@ -15,8 +15,7 @@ QString Assets::dir()
     const QString fromEnv = qEnvironmentVariable("VORAK_ASSETS_DIR");
     if (!fromEnv.isEmpty())
         return fromEnv;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../share/vorak-brovantil/assets"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/vorak-brovantil/assets"));
 }
 
 void Assets::setDir(const QString& dir)

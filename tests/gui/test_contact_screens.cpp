@@ -227,7 +227,6 @@ private slots:
         QCOMPARE(m_args->client->id, std::optional<QString>(QStringLiteral("c2")));
     }
 
-
     // ---------------------------------------------------------------- editors
 
     // Nothing is checked while typing; on save only the two names fail an empty form.
@@ -323,8 +322,10 @@ private slots:
     void refusedSaveKeepsTheEditor_data()
     {
         QTest::addColumn<int>("status");
+        // clang-format off
         QTest::newRow("refused") << 422;
         QTest::newRow("server error") << 500;
+        // clang-format on
     }
     void refusedSaveKeepsTheEditor()
     {
@@ -377,10 +378,12 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("label");
+        // clang-format off
         QTest::newRow("CPF") << "CPF" << "CPF: ";
         QTest::newRow("CNPJ") << "CNPJ" << "CNPJ: ";
         QTest::newRow("other") << "RG" << "CPF/CNPJ: ";
         QTest::newRow("none") << "" << "CPF/CNPJ: ";
+        // clang-format on
     }
     void detailRowsAndDocumentLabel()
     {
@@ -406,8 +409,10 @@ private slots:
     void supplierActionsFollowReadOnly_data()
     {
         QTest::addColumn<bool>("readOnly");
+        // clang-format off
         QTest::newRow("from a knife") << true;
         QTest::newRow("from the list") << false;
+        // clang-format on
     }
     void supplierActionsFollowReadOnly()
     {

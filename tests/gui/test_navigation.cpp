@@ -33,6 +33,7 @@ private slots:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<bool>("receivesArguments");
+        // clang-format off
         QTest::newRow("/") << "/" << "SplashPage" << false;
         QTest::newRow("/auth") << "/auth" << "AuthPage" << false;
         QTest::newRow("/auth_email") << "/auth_email" << "AuthEmailPage" << false;
@@ -52,6 +53,7 @@ private slots:
         QTest::newRow("trailing slash matters") << "/home/" << "RouteNotFoundPage" << false;
         QTest::newRow("unknown") << "/nowhere" << "RouteNotFoundPage" << false;
         QTest::newRow("empty") << "" << "RouteNotFoundPage" << false;
+        // clang-format on
     }
     void routeTable()
     {

@@ -117,7 +117,7 @@ inline HttpAnswer httpCall(const QByteArray& method, const QString& url, const Q
     if (sendBody && !body.isNull())
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     std::unique_ptr<QNetworkReply> reply(sendBody && !body.isNull() ? network->sendCustomRequest(request, method, body)
-                                                                     : network->sendCustomRequest(request, method));
+                                                                    : network->sendCustomRequest(request, method));
     // A real loop: qWaitFor sleeps between rounds, which starves large uploads.
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -166,7 +166,8 @@ inline QJsonObject tokenClaims(const QString& uid, const QString& project = QStr
 // An unsigned token as the sign-in emulator issues them.
 inline QByteArray unsignedToken(const QJsonObject& claims)
 {
-    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
+    const QJsonObject header{{QStringLiteral("alg"), QStringLiteral("none")},
+                             {QStringLiteral("typ"), QStringLiteral("JWT")}};
     return base64Url(jsonBytes(header)) + '.' + base64Url(jsonBytes(claims)) + '.';
 }
 

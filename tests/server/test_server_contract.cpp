@@ -20,7 +20,8 @@ const QRegularExpression objectIdPattern(QStringLiteral("^[0-9a-f]{24}$"));
 
 bool isObjectId(const QJsonValue& value)
 {
-    return value.isObject() && objectIdPattern.match(value.toObject().value(QStringLiteral("$oid")).toString()).hasMatch();
+    return value.isObject() &&
+           objectIdPattern.match(value.toObject().value(QStringLiteral("$oid")).toString()).hasMatch();
 }
 
 bool isDate(const QJsonValue& value)
@@ -36,10 +37,12 @@ QString oid(const QJsonValue& record)
 
 QJsonObject contactBody(const QString& firstName)
 {
-    return {{QStringLiteral("firstName"), firstName}, {QStringLiteral("lastName"), QStringLiteral("Souza")},
+    return {{QStringLiteral("firstName"), firstName},
+            {QStringLiteral("lastName"), QStringLiteral("Souza")},
             {QStringLiteral("documentType"), QStringLiteral("CPF")},
             {QStringLiteral("documentNumber"), QStringLiteral("123.456.789-09")},
-            {QStringLiteral("number"), QStringLiteral("12")}, {QStringLiteral("photo"), jpegBase64()},
+            {QStringLiteral("number"), QStringLiteral("12")},
+            {QStringLiteral("photo"), jpegBase64()},
             {QStringLiteral("notes"), QJsonValue()}};
 }
 
@@ -51,7 +54,7 @@ class ServerContractTest : public QObject
 
 private:
     QTemporaryDir m_data;
-    RecordingServer m_admin; // the sign-in service's admin API
+    RecordingServer m_admin;                // the sign-in service's admin API
     QHash<QString, QStringList> m_accounts; // e-mail -> sign-in methods, as the stub knows them
     ServerProcess m_server;
     QString m_classification;
@@ -75,11 +78,11 @@ private:
     QJsonObject knifeBody(const QString& model, const QString& code)
     {
         return {{QStringLiteral("supplier"), QJsonValue()}, {QStringLiteral("classification"), m_classification},
-                {QStringLiteral("model"), model}, {QStringLiteral("knifeCode"), code},
+                {QStringLiteral("model"), model},           {QStringLiteral("knifeCode"), code},
                 {QStringLiteral("purchaseValueBRL"), 1500}, {QStringLiteral("usdExchangeRate"), 5.0},
-                {QStringLiteral("purchaseValueUSD"), 300}, {QStringLiteral("status"), QStringLiteral("inStock")},
-                {QStringLiteral("sellingPrice"), 2500.5}, {QStringLiteral("photos"), QJsonArray{jpegBase64()}},
-                {QStringLiteral("isPublic"), false}, {QStringLiteral("showPrice"), false},
+                {QStringLiteral("purchaseValueUSD"), 300},  {QStringLiteral("status"), QStringLiteral("inStock")},
+                {QStringLiteral("sellingPrice"), 2500.5},   {QStringLiteral("photos"), QJsonArray{jpegBase64()}},
+                {QStringLiteral("isPublic"), false},        {QStringLiteral("showPrice"), false},
                 {QStringLiteral("highlighted"), false}};
     }
 
@@ -141,8 +144,9 @@ private slots:
             }
             return ScriptedResponse{404, "{}"};
         };
-        QVERIFY(m_server.start(m_data.path(), {},
-                               {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:%1").arg(m_admin.port())}}));
+        QVERIFY(m_server.start(
+            m_data.path(), {},
+            {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:%1").arg(m_admin.port())}}));
         const QJsonArray classifications = get(QStringLiteral("/classifications"), QStringLiteral("alice"))
                                                .json()
                                                .value(QStringLiteral("classifications"))
@@ -166,8 +170,9 @@ private slots:
         QCOMPARE(user.value(QStringLiteral("uid")).toString(), QStringLiteral("carol"));
         QCOMPARE(user.value(QStringLiteral("email")).toString(), QStringLiteral("carol@example.com"));
         QCOMPARE(user.value(QStringLiteral("provider_sign_in")).toArray(), QJsonArray{QStringLiteral("password")});
-        QCOMPARE(user.value(QStringLiteral("provider_all")).toArray().at(0).toObject().value(QStringLiteral("provider_id")),
-                 QJsonValue(QStringLiteral("password")));
+        QCOMPARE(
+            user.value(QStringLiteral("provider_all")).toArray().at(0).toObject().value(QStringLiteral("provider_id")),
+            QJsonValue(QStringLiteral("password")));
         QCOMPARE(user.value(QStringLiteral("admin")).toBool(true), false);
         QVERIFY(isDate(user.value(QStringLiteral("created"))) && isDate(user.value(QStringLiteral("updated"))));
         QCOMPARE(userId(QStringLiteral("carol")), oid(user));
@@ -199,10 +204,16 @@ private slots:
         older.stop();
         // Put the file back to what the servers before the keys left behind;
         // one description was changed by hand and must stay.
-        const QHash<QString, QString> sentences{
-            {"CZ", "Faca de cozinha"}, {"CH", "Faca de churrasco"}, {"CA", "Faca de caça"},
-            {"BC", "Faca de bushcraft e sobrevivência"}, {"TA", "Faca tática"}, {"CV", "Canivete"},
-            {"AD", "Adaga"}, {"FC", "Facão"}, {"UT", "Utilitária da casa"}, {"CO", "Peça de coleção"}};
+        const QHash<QString, QString> sentences{{"CZ", "Faca de cozinha"},
+                                                {"CH", "Faca de churrasco"},
+                                                {"CA", "Faca de caça"},
+                                                {"BC", "Faca de bushcraft e sobrevivência"},
+                                                {"TA", "Faca tática"},
+                                                {"CV", "Canivete"},
+                                                {"AD", "Adaga"},
+                                                {"FC", "Facão"},
+                                                {"UT", "Utilitária da casa"},
+                                                {"CO", "Peça de coleção"}};
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rewind"));
             db.setDatabaseName(data.filePath(QStringLiteral("vorak.db")));
@@ -320,23 +331,37 @@ private slots:
         QCOMPARE(pictureStatus(secondPhoto), 200);
 
         // Publication.
-        const QJsonObject publication{{QStringLiteral("isPublic"), true}, {QStringLiteral("publicTitle"), QStringLiteral("Bowie de caça")},
+        const QJsonObject publication{{QStringLiteral("isPublic"), true},
+                                      {QStringLiteral("publicTitle"), QStringLiteral("Bowie de caça")},
                                       {QStringLiteral("publicDescription"), QStringLiteral("Aço 1070")},
-                                      {QStringLiteral("publicSlug"), QStringLiteral("fx-01")}, {QStringLiteral("showPrice"), true},
+                                      {QStringLiteral("publicSlug"), QStringLiteral("fx-01")},
+                                      {QStringLiteral("showPrice"), true},
                                       {QStringLiteral("highlighted"), true}};
         const HttpAnswer published =
             call("PUT", QStringLiteral("/knives/") + oid(created) + QStringLiteral("/publish"), publication, alice);
         QCOMPARE(published.status, 200);
-        QJsonObject state = get(QStringLiteral("/knifes/") + owner, alice).json().value(QStringLiteral("knifes")).toArray().at(0).toObject();
+        QJsonObject state = get(QStringLiteral("/knifes/") + owner, alice)
+                                .json()
+                                .value(QStringLiteral("knifes"))
+                                .toArray()
+                                .at(0)
+                                .toObject();
         QCOMPARE(state.value(QStringLiteral("isPublic")).toBool(), true);
         QCOMPARE(state.value(QStringLiteral("publicTitle")).toString(), QStringLiteral("Bowie de caça"));
         QCOMPARE(state.value(QStringLiteral("highlighted")).toBool(), true);
-        QVERIFY(QDateTime::fromString(state.value(QStringLiteral("publishedAt")).toString(), Qt::ISODateWithMs).isValid());
-        QCOMPARE(httpCall("PUT", m_server.baseUrl() + QStringLiteral("/knives/") + oid(created) + QStringLiteral("/unpublish"),
+        QVERIFY(
+            QDateTime::fromString(state.value(QStringLiteral("publishedAt")).toString(), Qt::ISODateWithMs).isValid());
+        QCOMPARE(httpCall("PUT",
+                          m_server.baseUrl() + QStringLiteral("/knives/") + oid(created) + QStringLiteral("/unpublish"),
                           {}, token(alice), false)
                      .status,
                  200);
-        state = get(QStringLiteral("/knifes/") + owner, alice).json().value(QStringLiteral("knifes")).toArray().at(0).toObject();
+        state = get(QStringLiteral("/knifes/") + owner, alice)
+                    .json()
+                    .value(QStringLiteral("knifes"))
+                    .toArray()
+                    .at(0)
+                    .toObject();
         QCOMPARE(state.value(QStringLiteral("isPublic")).toBool(true), false);
         QVERIFY(state.value(QStringLiteral("publishedAt")).isNull());
 
@@ -344,9 +369,12 @@ private slots:
         const HttpAnswer deleted =
             call("DELETE", QStringLiteral("/knifes/") + owner, {{QStringLiteral("id"), oid(created)}}, alice);
         QCOMPARE(deleted.status, 200);
-        QCOMPARE(get(QStringLiteral("/knifes/") + owner, alice).json().value(QStringLiteral("knifes")).toArray().size(), 0);
+        QCOMPARE(get(QStringLiteral("/knifes/") + owner, alice).json().value(QStringLiteral("knifes")).toArray().size(),
+                 0);
         QCOMPARE(pictureStatus(secondPhoto), 404);
-        QCOMPARE(call("DELETE", QStringLiteral("/knifes/") + owner, {{QStringLiteral("id"), oid(created)}}, alice).status, 404);
+        QCOMPARE(
+            call("DELETE", QStringLiteral("/knifes/") + owner, {{QStringLiteral("id"), oid(created)}}, alice).status,
+            404);
     }
 
     void contacts_data()
@@ -391,15 +419,19 @@ private slots:
     {
         const QString uid = QStringLiteral("olga");
         const QString owner = userId(uid);
-        const QJsonObject supplier = call("POST", QStringLiteral("/suppliers/") + owner, contactBody(QStringLiteral("Ida")), uid)
-                                         .json()
-                                         .value(QStringLiteral("supplier"))
-                                         .toObject();
+        const QJsonObject supplier =
+            call("POST", QStringLiteral("/suppliers/") + owner, contactBody(QStringLiteral("Ida")), uid)
+                .json()
+                .value(QStringLiteral("supplier"))
+                .toObject();
         QJsonObject body = knifeBody(QStringLiteral("Com fornecedor"), QStringLiteral("F-1"));
         body.insert(QStringLiteral("supplier"), oid(supplier));
         createKnife(uid, body);
-        QCOMPARE(call("DELETE", QStringLiteral("/suppliers/") + owner, {{QStringLiteral("id"), oid(supplier)}}, uid).status, 200);
-        const QJsonArray knives = get(QStringLiteral("/knifes/") + owner, uid).json().value(QStringLiteral("knifes")).toArray();
+        QCOMPARE(
+            call("DELETE", QStringLiteral("/suppliers/") + owner, {{QStringLiteral("id"), oid(supplier)}}, uid).status,
+            200);
+        const QJsonArray knives =
+            get(QStringLiteral("/knifes/") + owner, uid).json().value(QStringLiteral("knifes")).toArray();
         QCOMPARE(knives.size(), 1);
         QVERIFY(knives.at(0).toObject().value(QStringLiteral("supplier")).isNull());
     }
@@ -409,10 +441,11 @@ private slots:
         const QString alice = QStringLiteral("alice-x"), bob = QStringLiteral("bob-x");
         const QString aliceId = userId(alice);
         const QJsonObject knife = createKnife(alice, knifeBody(QStringLiteral("Faca A"), QStringLiteral("A1")));
-        const QJsonObject supplier = call("POST", QStringLiteral("/suppliers/") + aliceId, contactBody(QStringLiteral("Sup")), alice)
-                                         .json()
-                                         .value(QStringLiteral("supplier"))
-                                         .toObject();
+        const QJsonObject supplier =
+            call("POST", QStringLiteral("/suppliers/") + aliceId, contactBody(QStringLiteral("Sup")), alice)
+                .json()
+                .value(QStringLiteral("supplier"))
+                .toObject();
         const QString bobId = userId(bob);
         const QJsonObject byId{{QStringLiteral("id"), oid(knife)}};
 
@@ -430,7 +463,8 @@ private slots:
         foreignUpdate.insert(QStringLiteral("id"), oid(knife));
         const QList<Attempt> attempts{
             {"list knives", "GET", QStringLiteral("/knifes/") + aliceId, {}, 403},
-            {"create knife", "POST", QStringLiteral("/knifes/") + aliceId, knifeBody(QStringLiteral("X"), QStringLiteral("X1")), 403},
+            {"create knife", "POST", QStringLiteral("/knifes/") + aliceId,
+             knifeBody(QStringLiteral("X"), QStringLiteral("X1")), 403},
             {"delete knife by owner path", "DELETE", QStringLiteral("/knifes/") + aliceId, byId, 403},
             {"delete knife by own path", "DELETE", QStringLiteral("/knifes/") + bobId, byId, 404},
             {"update knife by own path", "PUT", QStringLiteral("/knifes/") + bobId, foreignUpdate, 404},
@@ -439,15 +473,21 @@ private slots:
             {"knife naming another's supplier", "POST", QStringLiteral("/knifes/") + bobId, foreignSupplier, 404},
             {"list suppliers", "GET", QStringLiteral("/suppliers/") + aliceId, {}, 403},
             {"list clients", "GET", QStringLiteral("/clients/") + aliceId, {}, 403},
-            {"delete supplier", "DELETE", QStringLiteral("/suppliers/") + bobId, {{QStringLiteral("id"), oid(supplier)}}, 404},
+            {"delete supplier",
+             "DELETE",
+             QStringLiteral("/suppliers/") + bobId,
+             {{QStringLiteral("id"), oid(supplier)}},
+             404},
         };
         for (const Attempt& attempt : attempts) {
-            const HttpAnswer answer = attempt.method == "GET" ? get(attempt.path, bob) : call(attempt.method, attempt.path, attempt.body, bob);
+            const HttpAnswer answer = attempt.method == "GET" ? get(attempt.path, bob)
+                                                              : call(attempt.method, attempt.path, attempt.body, bob);
             QVERIFY2(answer.status == attempt.status,
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(attempt.what)).arg(answer.status)));
         }
         // Alice's data is untouched.
-        const QJsonArray knives = get(QStringLiteral("/knifes/") + aliceId, alice).json().value(QStringLiteral("knifes")).toArray();
+        const QJsonArray knives =
+            get(QStringLiteral("/knifes/") + aliceId, alice).json().value(QStringLiteral("knifes")).toArray();
         QCOMPARE(knives.size(), 1);
         QCOMPARE(knives.at(0).toObject().value(QStringLiteral("model")).toString(), QStringLiteral("Faca A"));
         QCOMPARE(knives.at(0).toObject().value(QStringLiteral("isPublic")).toBool(true), false);
@@ -475,15 +515,19 @@ private slots:
         QTest::newRow("text as number") << with("purchaseValueBRL", QStringLiteral("1500")) << 400;
         QTest::newRow("number as text") << with("model", 5) << 400;
         QTest::newRow("text as flag") << with("isPublic", QStringLiteral("yes")) << 400;
-        QTest::newRow("unknown classification") << with("classification", QStringLiteral("0123456789abcdef01234567")) << 400;
+        QTest::newRow("unknown classification")
+            << with("classification", QStringLiteral("0123456789abcdef01234567")) << 400;
         QTest::newRow("photos not a list") << with("photos", QStringLiteral("abc")) << 400;
         QTest::newRow("photo not Base64") << with("photos", QJsonArray{QStringLiteral("***")}) << 400;
         QTest::newRow("photo a PNG") << with("photos", QJsonArray{QString::fromLatin1(pngBytes.toBase64())}) << 400;
-        QTest::newRow("photo cut short") << with("photos", QJsonArray{QString::fromLatin1(truncated.toBase64())}) << 400;
+        QTest::newRow("photo cut short") << with("photos", QJsonArray{QString::fromLatin1(truncated.toBase64())})
+                                         << 400;
         QTest::newRow("photo too wide") << with("photos", QJsonArray{jpegBase64(8001, 8)}) << 400;
-        QTest::newRow("five photos") << with("photos", QJsonArray{jpegBase64(), jpegBase64(), jpegBase64(), jpegBase64(), jpegBase64()})
+        QTest::newRow("five photos") << with("photos", QJsonArray{jpegBase64(), jpegBase64(), jpegBase64(),
+                                                                  jpegBase64(), jpegBase64()})
                                      << 400;
-        QTest::newRow("foreign photo URL") << with("photos", QJsonArray{QStringLiteral("http://example.com/x.jpg")}) << 400;
+        QTest::newRow("foreign photo URL")
+            << with("photos", QJsonArray{QStringLiteral("http://example.com/x.jpg")}) << 400;
     }
 
     void badBodiesAreRefused()
@@ -493,7 +537,9 @@ private slots:
         const QString uid = QStringLiteral("gina");
         const QString path = m_server.baseUrl() + QStringLiteral("/knifes/") + userId(uid);
         QCOMPARE(httpCall("POST", path, body, token(uid)).status, status);
-        QCOMPARE(get(QStringLiteral("/knifes/") + userId(uid), uid).json().value(QStringLiteral("knifes")).toArray().size(), 0);
+        QCOMPARE(
+            get(QStringLiteral("/knifes/") + userId(uid), uid).json().value(QStringLiteral("knifes")).toArray().size(),
+            0);
     }
 
     void oversizedBodyIsRefused()
@@ -520,15 +566,25 @@ private slots:
         const QString uid = QStringLiteral("julia");
         const HttpAnswer none = get(QStringLiteral("/store-profile/me"), uid);
         QCOMPARE(none.status, 200);
-        QVERIFY(none.json().contains(QStringLiteral("storeProfile")) && none.json().value(QStringLiteral("storeProfile")).isNull());
-        QCOMPARE(call("PUT", QStringLiteral("/store-profile/me"), {{QStringLiteral("storeName"), QStringLiteral("X")}}, uid).status, 404);
+        QVERIFY(none.json().contains(QStringLiteral("storeProfile")) &&
+                none.json().value(QStringLiteral("storeProfile")).isNull());
+        QCOMPARE(
+            call("PUT", QStringLiteral("/store-profile/me"), {{QStringLiteral("storeName"), QStringLiteral("X")}}, uid)
+                .status,
+            404);
 
-        const QJsonObject body{{QStringLiteral("storeName"), QStringLiteral("Cutelaria Júlia")}, {QStringLiteral("slug"), QStringLiteral("cutelaria-julia")},
-                               {QStringLiteral("description"), QStringLiteral("Facas artesanais")}, {QStringLiteral("logo"), QJsonValue()},
-                               {QStringLiteral("banner"), QJsonValue()}, {QStringLiteral("whatsapp"), QStringLiteral("5511987654321")},
-                               {QStringLiteral("instagram"), QStringLiteral("instagram.com/julia")}, {QStringLiteral("facebook"), QJsonValue()},
-                               {QStringLiteral("website"), QJsonValue()}, {QStringLiteral("city"), QStringLiteral("Itu")},
-                               {QStringLiteral("state"), QStringLiteral("SP")}, {QStringLiteral("country"), QStringLiteral("Brasil")},
+        const QJsonObject body{{QStringLiteral("storeName"), QStringLiteral("Cutelaria Júlia")},
+                               {QStringLiteral("slug"), QStringLiteral("cutelaria-julia")},
+                               {QStringLiteral("description"), QStringLiteral("Facas artesanais")},
+                               {QStringLiteral("logo"), QJsonValue()},
+                               {QStringLiteral("banner"), QJsonValue()},
+                               {QStringLiteral("whatsapp"), QStringLiteral("5511987654321")},
+                               {QStringLiteral("instagram"), QStringLiteral("instagram.com/julia")},
+                               {QStringLiteral("facebook"), QJsonValue()},
+                               {QStringLiteral("website"), QJsonValue()},
+                               {QStringLiteral("city"), QStringLiteral("Itu")},
+                               {QStringLiteral("state"), QStringLiteral("SP")},
+                               {QStringLiteral("country"), QStringLiteral("Brasil")},
                                {QStringLiteral("isActive"), true}};
         const HttpAnswer created = call("POST", QStringLiteral("/store-profile"), body, uid);
         QCOMPARE(created.status, 201);
@@ -541,18 +597,26 @@ private slots:
         change.insert(QStringLiteral("city"), QStringLiteral("Sorocaba"));
         const HttpAnswer updated = call("PUT", QStringLiteral("/store-profile/me"), change, uid);
         QCOMPARE(updated.status, 200);
-        QCOMPARE(updated.json().value(QStringLiteral("storeProfile")).toObject().value(QStringLiteral("city")).toString(),
-                 QStringLiteral("Sorocaba"));
+        QCOMPARE(
+            updated.json().value(QStringLiteral("storeProfile")).toObject().value(QStringLiteral("city")).toString(),
+            QStringLiteral("Sorocaba"));
 
         for (const QString& which : {QStringLiteral("logo"), QStringLiteral("banner")}) {
-            const HttpAnswer first = call("PUT", QStringLiteral("/store-profile/image/") + which, {{which, jpegBase64(120, 60)}}, uid);
+            const HttpAnswer first =
+                call("PUT", QStringLiteral("/store-profile/image/") + which, {{which, jpegBase64(120, 60)}}, uid);
             QCOMPARE(first.status, 200);
             const QString url = first.json().value(QStringLiteral("storeProfile")).toObject().value(which).toString();
             QCOMPARE(pictureStatus(url), 200);
-            const HttpAnswer second = call("PUT", QStringLiteral("/store-profile/image/") + which, {{which, jpegBase64(100, 50)}}, uid);
+            const HttpAnswer second =
+                call("PUT", QStringLiteral("/store-profile/image/") + which, {{which, jpegBase64(100, 50)}}, uid);
             QCOMPARE(pictureStatus(url), 404); // the replaced picture is gone
-            QCOMPARE(pictureStatus(second.json().value(QStringLiteral("storeProfile")).toObject().value(which).toString()), 200);
-            QCOMPARE(call("PUT", QStringLiteral("/store-profile/image/") + which, {{which, QStringLiteral("no picture")}}, uid).status, 400);
+            QCOMPARE(
+                pictureStatus(second.json().value(QStringLiteral("storeProfile")).toObject().value(which).toString()),
+                200);
+            QCOMPARE(call("PUT", QStringLiteral("/store-profile/image/") + which,
+                          {{which, QStringLiteral("no picture")}}, uid)
+                         .status,
+                     400);
         }
         profile = get(QStringLiteral("/store-profile/me"), uid).json().value(QStringLiteral("storeProfile")).toObject();
         QVERIFY(profile.value(QStringLiteral("logo")).toString().startsWith(m_server.baseUrl()));
@@ -578,14 +642,17 @@ private slots:
 
     void publicCatalogue()
     {
-        const QString config = httpCall("GET", m_server.baseUrl() + QStringLiteral("/public/catalog-config")).json()
-                                   .value(QStringLiteral("catalogBaseUrl")).toString();
+        const QString config = httpCall("GET", m_server.baseUrl() + QStringLiteral("/public/catalog-config"))
+                                   .json()
+                                   .value(QStringLiteral("catalogBaseUrl"))
+                                   .toString();
         QCOMPARE(config, m_server.baseUrl() + QStringLiteral("/catalog"));
 
         const QString uid = QStringLiteral("leo");
         QCOMPARE(call("POST", QStringLiteral("/store-profile"),
                       {{QStringLiteral("storeName"), QStringLiteral("Leo <script>alert(1)</script>")},
-                       {QStringLiteral("slug"), QStringLiteral("leo")}, {QStringLiteral("isActive"), true},
+                       {QStringLiteral("slug"), QStringLiteral("leo")},
+                       {QStringLiteral("isActive"), true},
                        {QStringLiteral("whatsapp"), QStringLiteral("5511912345678")}},
                       uid)
                      .status,
@@ -612,7 +679,8 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("Leo &lt;script&gt;")));
         QVERIFY(html.contains(QStringLiteral("name=\"viewport\"")));
         QVERIFY(html.contains(QStringLiteral("https://wa.me/5511912345678")));
-        QVERIFY(html.indexOf(QStringLiteral("Estrela")) >= 0 && html.indexOf(QStringLiteral("Estrela")) < html.indexOf(QStringLiteral("Simples")));
+        QVERIFY(html.indexOf(QStringLiteral("Estrela")) >= 0 &&
+                html.indexOf(QStringLiteral("Estrela")) < html.indexOf(QStringLiteral("Simples")));
         QVERIFY(!html.contains(QStringLiteral("Escondida")));
         QVERIFY(html.contains(QStringLiteral("2.345,50")));
         QVERIFY(!html.contains(QStringLiteral("1.111,00"))); // price not shown for that knife
@@ -622,13 +690,15 @@ private slots:
             QCOMPARE(httpCall("GET", config + QStringLiteral("/loja/leo/faca/e-2")).status, 200);
         QCOMPARE(httpCall("GET", config + QStringLiteral("/loja/leo/faca/h-3")).status, 404);
         QCOMPARE(httpCall("GET", config + QStringLiteral("/loja/nobody")).status, 404);
-        for (const QJsonValue& knife : get(QStringLiteral("/knifes/") + owner, uid).json().value(QStringLiteral("knifes")).toArray()) {
+        for (const QJsonValue& knife :
+             get(QStringLiteral("/knifes/") + owner, uid).json().value(QStringLiteral("knifes")).toArray()) {
             if (oid(knife) == oid(starKnife))
                 QCOMPARE(knife.toObject().value(QStringLiteral("viewsCount")).toInt(), 2);
         }
 
         // A store switched off is not shown.
-        QCOMPARE(call("PUT", QStringLiteral("/store-profile/me"), {{QStringLiteral("isActive"), false}}, uid).status, 200);
+        QCOMPARE(call("PUT", QStringLiteral("/store-profile/me"), {{QStringLiteral("isActive"), false}}, uid).status,
+                 200);
         QCOMPARE(httpCall("GET", config + QStringLiteral("/loja/leo")).status, 404);
     }
 
@@ -639,11 +709,15 @@ private slots:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("pt with prices") << QStringLiteral("pt") << false
-                                        << QStringList{QStringLiteral("Lista de facas"), QStringLiteral("R$ 1.234,50"), QStringLiteral("Em estoque"), QStringLiteral("Zé")}
+                                        << QStringList{QStringLiteral("Lista de facas"), QStringLiteral("R$ 1.234,50"),
+                                                       QStringLiteral("Em estoque"), QStringLiteral("Zé")}
                                         << QStringList{};
-        QTest::newRow("pt without purchase prices") << QStringLiteral("pt") << true << QStringList{QStringLiteral("R$ 2.000,00")}
-                                                    << QStringList{QStringLiteral("1.234,50"), QStringLiteral("Compra")};
-        QTest::newRow("en") << QStringLiteral("en") << false << QStringList{QStringLiteral("Knife list"), QStringLiteral("In stock"), QStringLiteral("R$1,234.50")}
+        QTest::newRow("pt without purchase prices")
+            << QStringLiteral("pt") << true << QStringList{QStringLiteral("R$ 2.000,00")}
+            << QStringList{QStringLiteral("1.234,50"), QStringLiteral("Compra")};
+        QTest::newRow("en") << QStringLiteral("en") << false
+                            << QStringList{QStringLiteral("Knife list"), QStringLiteral("In stock"),
+                                           QStringLiteral("R$1,234.50")}
                             << QStringList{QStringLiteral("Lista de facas")};
     }
 
@@ -656,12 +730,21 @@ private slots:
         const QString uid = QStringLiteral("mara");
         const QJsonObject stored = createKnife(uid, knifeBody(QStringLiteral("Bowie"), QStringLiteral("PDF-1")));
         const QJsonObject knife{
-            {QStringLiteral("id"), oid(stored)}, {QStringLiteral("model"), QStringLiteral("Bowie")}, {QStringLiteral("knifeCode"), QStringLiteral("PDF-1")},
-            {QStringLiteral("purchaseValueBRL"), 1234.5}, {QStringLiteral("sellingPrice"), 2000}, {QStringLiteral("status"), QStringLiteral("inStock")},
+            {QStringLiteral("id"), oid(stored)},
+            {QStringLiteral("model"), QStringLiteral("Bowie")},
+            {QStringLiteral("knifeCode"), QStringLiteral("PDF-1")},
+            {QStringLiteral("purchaseValueBRL"), 1234.5},
+            {QStringLiteral("sellingPrice"), 2000},
+            {QStringLiteral("status"), QStringLiteral("inStock")},
             {QStringLiteral("photos"), stored.value(QStringLiteral("photos"))},
-            {QStringLiteral("supplier"), QJsonObject{{QStringLiteral("firstName"), QStringLiteral("Zé")}, {QStringLiteral("lastName"), QJsonValue()}, {QStringLiteral("photo"), QJsonValue()}}},
-            {QStringLiteral("classification"), QJsonObject{{QStringLiteral("name"), QJsonValue()}, {QStringLiteral("acronym"), QJsonValue()}, {QStringLiteral("description"), QJsonValue()}}}};
-        const QJsonObject body{{QStringLiteral("knife_list"), QJsonArray{knife}}, {QStringLiteral("without_price_purchase"), withoutPurchase},
+            {QStringLiteral("supplier"), QJsonObject{{QStringLiteral("firstName"), QStringLiteral("Zé")},
+                                                     {QStringLiteral("lastName"), QJsonValue()},
+                                                     {QStringLiteral("photo"), QJsonValue()}}},
+            {QStringLiteral("classification"), QJsonObject{{QStringLiteral("name"), QJsonValue()},
+                                                           {QStringLiteral("acronym"), QJsonValue()},
+                                                           {QStringLiteral("description"), QJsonValue()}}}};
+        const QJsonObject body{{QStringLiteral("knife_list"), QJsonArray{knife}},
+                               {QStringLiteral("without_price_purchase"), withoutPurchase},
                                {QStringLiteral("locale"), locale}};
         const HttpAnswer answer = call("POST", QStringLiteral("/generate-pdf"), body, uid);
         QCOMPARE(answer.status, 200);
@@ -684,10 +767,14 @@ private slots:
 
     void pdfRequestErrors()
     {
-        QCOMPARE(call("POST", QStringLiteral("/generate-pdf"), {{QStringLiteral("knife_list"), 5}}, QStringLiteral("mara")).status, 400);
+        QCOMPARE(
+            call("POST", QStringLiteral("/generate-pdf"), {{QStringLiteral("knife_list"), 5}}, QStringLiteral("mara"))
+                .status,
+            400);
         QCOMPARE(httpCall("POST", m_server.baseUrl() + QStringLiteral("/generate-pdf"), "{}").status, 401);
         const HttpAnswer empty = call("POST", QStringLiteral("/generate-pdf"),
-                                      {{QStringLiteral("knife_list"), QJsonArray()}, {QStringLiteral("without_price_purchase"), false},
+                                      {{QStringLiteral("knife_list"), QJsonArray()},
+                                       {QStringLiteral("without_price_purchase"), false},
                                        {QStringLiteral("locale"), QStringLiteral("pt")}},
                                       QStringLiteral("mara"));
         QCOMPARE(empty.status, 200);
@@ -700,7 +787,8 @@ private slots:
         QJsonArray list;
         for (int i = 0; i < 300; ++i)
             list.append(QJsonObject{{QStringLiteral("model"), QStringLiteral("Modelo %1").arg(i)}});
-        const QByteArray body = jsonBytes({{QStringLiteral("knife_list"), list}, {QStringLiteral("locale"), QStringLiteral("en")}});
+        const QByteArray body =
+            jsonBytes({{QStringLiteral("knife_list"), list}, {QStringLiteral("locale"), QStringLiteral("en")}});
         QNetworkAccessManager network;
         QNetworkRequest request{QUrl(m_server.baseUrl() + QStringLiteral("/generate-pdf"))};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -714,7 +802,8 @@ private slots:
         leaving->abort();
         // The same document again: drawn beside the first, it ends about when
         // the first one's answer finds its client gone.
-        const HttpAnswer staying = call("POST", QStringLiteral("/generate-pdf"), QJsonDocument::fromJson(body).object(), uid);
+        const HttpAnswer staying =
+            call("POST", QStringLiteral("/generate-pdf"), QJsonDocument::fromJson(body).object(), uid);
         QCOMPARE(staying.status, 200);
         QVERIFY(staying.body.startsWith("%PDF-"));
         QVERIFY(m_server.running());
@@ -726,20 +815,25 @@ private slots:
         m_accounts.insert(QStringLiteral("gina@gmail.com"), {QStringLiteral("google.com")});
         m_admin.requests.clear();
         // Asked without identity: only the methods.
-        HttpAnswer answer = httpCall("PUT", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":" Gina@Gmail.com "})");
+        HttpAnswer answer =
+            httpCall("PUT", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":" Gina@Gmail.com "})");
         QCOMPARE(answer.status, 200);
-        QCOMPARE(answer.json().value(QStringLiteral("provider_sign_in")).toArray(), QJsonArray{QStringLiteral("google.com")});
+        QCOMPARE(answer.json().value(QStringLiteral("provider_sign_in")).toArray(),
+                 QJsonArray{QStringLiteral("google.com")});
         QCOMPARE(m_admin.requests.last().header("Authorization"), QByteArray("Bearer owner"));
         answer = httpCall("PUT", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":"nobody@example.com"})");
         QCOMPARE(answer.json().value(QStringLiteral("provider_sign_in")).toArray(), QJsonArray());
-        QCOMPARE(httpCall("PUT", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":"not an address"})").status, 400);
+        QCOMPARE(httpCall("PUT", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":"not an address"})").status,
+                 400);
 
         // Creating an account for a new address; an existing one is left as it is.
-        answer = httpCall("POST", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":"new.person@example.com"})", "null");
+        answer = httpCall("POST", m_server.baseUrl() + QStringLiteral("/users"),
+                          R"({"email":"new.person@example.com"})", "null");
         QVERIFY(answer.status == 200 || answer.status == 201);
         QVERIFY(m_accounts.contains(QStringLiteral("new.person@example.com")));
         const int before = int(m_admin.requests.size());
-        answer = httpCall("POST", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":"gina@gmail.com"})", "null");
+        answer =
+            httpCall("POST", m_server.baseUrl() + QStringLiteral("/users"), R"({"email":"gina@gmail.com"})", "null");
         QVERIFY(answer.status == 200 || answer.status == 201);
         for (qsizetype i = before; i < m_admin.requests.size(); ++i)
             QVERIFY(!m_admin.requests.at(i).path.endsWith(QLatin1String("/accounts")));
@@ -763,7 +857,8 @@ private slots:
     {
         QTemporaryDir data;
         ServerProcess behindProxy;
-        QVERIFY(behindProxy.start(data.path(), {QStringLiteral("--trusted-proxies"), QStringLiteral("127.0.0.0/8, ::1")},
+        QVERIFY(behindProxy.start(data.path(),
+                                  {QStringLiteral("--trusted-proxies"), QStringLiteral("127.0.0.0/8, ::1")},
                                   adminEnvironment()));
         int sent = 0;
         const auto create = [&](const QByteArray& forwardedFor) {
@@ -771,8 +866,8 @@ private slots:
             if (!forwardedFor.isNull())
                 headers << qMakePair(QByteArray("X-Forwarded-For"), forwardedFor);
             return httpCall("POST", behindProxy.baseUrl() + QStringLiteral("/users"),
-                            QStringLiteral("{\"email\":\"proxied%1@example.com\"}").arg(++sent).toUtf8(), "null",
-                            true, headers)
+                            QStringLiteral("{\"email\":\"proxied%1@example.com\"}").arg(++sent).toUtf8(), "null", true,
+                            headers)
                 .status;
         };
         for (int i = 0; i < 20; ++i)
@@ -808,7 +903,8 @@ private slots:
         request.setRawHeader("Authorization", token(uid));
         request.setTransferTimeout(120000);
         std::unique_ptr<QNetworkReply> pdf(network.post(
-            request, jsonBytes({{QStringLiteral("knife_list"), list}, {QStringLiteral("locale"), QStringLiteral("pt")}})));
+            request,
+            jsonBytes({{QStringLiteral("knife_list"), list}, {QStringLiteral("locale"), QStringLiteral("pt")}})));
         bool sent = false;
         QObject::connect(pdf.get(), &QNetworkReply::uploadProgress, pdf.get(),
                          [&sent](qint64 done, qint64 total) { sent = sent || (total > 0 && done == total); });
@@ -837,10 +933,12 @@ private slots:
         const QString photo = knife.value(QStringLiteral("photos")).toArray().at(0).toString();
         const QString owner = userId(uid);
         m_server.stop();
-        QVERIFY(m_server.start(m_data.path(), {},
-                               {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:%1").arg(m_admin.port())}}));
+        QVERIFY(m_server.start(
+            m_data.path(), {},
+            {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:%1").arg(m_admin.port())}}));
         QCOMPARE(userId(uid), owner);
-        const QJsonArray knives = get(QStringLiteral("/knifes/") + owner, uid).json().value(QStringLiteral("knifes")).toArray();
+        const QJsonArray knives =
+            get(QStringLiteral("/knifes/") + owner, uid).json().value(QStringLiteral("knifes")).toArray();
         QCOMPARE(knives.size(), 1);
         QCOMPARE(knives.at(0).toObject().value(QStringLiteral("model")).toString(), QStringLiteral("Persistente"));
         // The port changed with the restart; the picture's name did not.

@@ -255,7 +255,8 @@ private slots:
         profile.whatsapp = QStringLiteral("5511987654321");
         profile.state = QStringLiteral("SP");
         profile.country = QStringLiteral("Brasil");
-        const auto saved = current ? await(StoreProfileService::update(profile)) : await(StoreProfileService::create(profile));
+        const auto saved =
+            current ? await(StoreProfileService::update(profile)) : await(StoreProfileService::create(profile));
         QVERIFY(saved && saved->storeProfile);
         QCOMPARE((*saved->storeProfile)->slug, profile.slug);
 
@@ -275,7 +276,8 @@ private slots:
         const auto methods = await(UserProcess::put(m_email));
         QVERIFY(methods && methods->providerSignIn);
         QVERIFY(methods->providerSignIn->contains(QStringLiteral("password")));
-        const auto unknown = await(UserProcess::put(QStringLiteral("nobody.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch())));
+        const auto unknown =
+            await(UserProcess::put(QStringLiteral("nobody.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch())));
         QVERIFY(unknown && (!unknown->providerSignIn || unknown->providerSignIn->isEmpty()));
         // An existing address is accepted and left as it was.
         QVERIFY(await(UserProcess::post(m_email)));

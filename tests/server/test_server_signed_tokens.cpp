@@ -24,9 +24,10 @@ private:
     bool makeKey(const QString& name)
     {
         QProcess openssl;
-        openssl.start(m_openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                                  QStringLiteral("-nodes"), QStringLiteral("-keyout"), file(name + QStringLiteral(".key")),
-                                  QStringLiteral("-out"), file(name + QStringLiteral(".crt")), QStringLiteral("-subj"),
+        openssl.start(m_openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                                  file(name + QStringLiteral(".key")), QStringLiteral("-out"),
+                                  file(name + QStringLiteral(".crt")), QStringLiteral("-subj"),
                                   QStringLiteral("/CN=test"), QStringLiteral("-days"), QStringLiteral("1")});
         return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
     }
@@ -34,16 +35,19 @@ private:
     QByteArray sign(const QString& key, const QByteArray& data)
     {
         QProcess openssl;
-        openssl.start(m_openssl, {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"), file(key + QStringLiteral(".key"))});
+        openssl.start(m_openssl, {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"),
+                                  file(key + QStringLiteral(".key"))});
         openssl.write(data);
         openssl.closeWriteChannel();
         openssl.waitForFinished(30000);
         return openssl.readAllStandardOutput();
     }
 
-    QByteArray signedToken(const QString& key, const QString& kid, const QJsonObject& claims, const QString& alg = QStringLiteral("RS256"))
+    QByteArray signedToken(const QString& key, const QString& kid, const QJsonObject& claims,
+                           const QString& alg = QStringLiteral("RS256"))
     {
-        const QJsonObject header{{QStringLiteral("alg"), alg}, {QStringLiteral("kid"), kid}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
+        const QJsonObject header{
+            {QStringLiteral("alg"), alg}, {QStringLiteral("kid"), kid}, {QStringLiteral("typ"), QStringLiteral("JWT")}};
         const QByteArray part = base64Url(jsonBytes(header)) + '.' + base64Url(jsonBytes(claims));
         return part + '.' + base64Url(sign(key, part));
     }
@@ -67,7 +71,8 @@ private slots:
         m_certificates = jsonBytes({{QStringLiteral("key-1"), QString::fromLatin1(certificate.readAll())}});
         certificates.write(m_certificates);
         certificates.close();
-        QVERIFY(m_server.start(file(QStringLiteral("data")), {QStringLiteral("--certificates"), certificates.fileName()},
+        QVERIFY(m_server.start(file(QStringLiteral("data")),
+                               {QStringLiteral("--certificates"), certificates.fileName()},
                                {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QString()},
                                 {QStringLiteral("GOOGLE_APPLICATION_CREDENTIALS"), QString()}}));
     }
@@ -78,7 +83,9 @@ private slots:
         QCOMPARE(status(signedToken(QStringLiteral("issuer"), QStringLiteral("key-1"), claims)), 200);
         QCOMPARE(status(signedToken(QStringLiteral("stranger"), QStringLiteral("key-1"), claims)), 401);
         QCOMPARE(status(signedToken(QStringLiteral("issuer"), QStringLiteral("key-2"), claims)), 401);
-        QCOMPARE(status(signedToken(QStringLiteral("issuer"), QStringLiteral("key-1"), claims, QStringLiteral("HS256"))), 401);
+        QCOMPARE(
+            status(signedToken(QStringLiteral("issuer"), QStringLiteral("key-1"), claims, QStringLiteral("HS256"))),
+            401);
         QCOMPARE(status(unsignedToken(claims)), 401);
 
         // A valid signature over other claims.
@@ -103,7 +110,8 @@ private slots:
                              {QStringLiteral("--certificates"), publisher.baseUrl() + QStringLiteral("/certificates")},
                              {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QString()}}));
         for (const char* uid : {"sara", "tito"}) {
-            const QByteArray token = signedToken(QStringLiteral("issuer"), QStringLiteral("key-1"), tokenClaims(QLatin1String(uid)));
+            const QByteArray token =
+                signedToken(QStringLiteral("issuer"), QStringLiteral("key-1"), tokenClaims(QLatin1String(uid)));
             QCOMPARE(httpCall("GET", server.baseUrl() + QStringLiteral("/classifications"), {}, token).status, 200);
         }
         QCOMPARE(publisher.requests.size(), 1);
@@ -113,7 +121,8 @@ private slots:
     void accountAdministrationNeedsCredentials()
     {
         // Neither the emulator nor a service account: the request is refused, not faked.
-        QCOMPARE(httpCall("PUT", m_server.baseUrl() + QStringLiteral("/users"), "{\"email\":\"a@example.com\"}").status, 503);
+        QCOMPARE(httpCall("PUT", m_server.baseUrl() + QStringLiteral("/users"), "{\"email\":\"a@example.com\"}").status,
+                 503);
     }
 
     void emulatorTokensOnlyOnLoopback()
@@ -122,8 +131,9 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:9"));
         server.setProcessEnvironment(environment);
-        server.start(QStringLiteral(VORAK_SERVER_PATH), {QStringLiteral("--listen"), QStringLiteral("0.0.0.0"), QStringLiteral("--port"),
-                                                         QStringLiteral("0"), QStringLiteral("--data-dir"), file(QStringLiteral("other"))});
+        server.start(QStringLiteral(VORAK_SERVER_PATH),
+                     {QStringLiteral("--listen"), QStringLiteral("0.0.0.0"), QStringLiteral("--port"),
+                      QStringLiteral("0"), QStringLiteral("--data-dir"), file(QStringLiteral("other"))});
         QVERIFY(server.waitForFinished(15000));
         QCOMPARE(server.exitCode(), 2);
     }

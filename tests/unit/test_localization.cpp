@@ -21,6 +21,7 @@ private slots:
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("expected");
+        // clang-format off
         QTest::newRow("saved English wins") << "en_US" << "pt_BR" << "en_US";
         QTest::newRow("saved Portuguese wins") << "pt_BR" << "en_US" << "pt_BR";
         QTest::newRow("nothing saved, supported system") << "" << "en_US" << "en_US";
@@ -30,6 +31,7 @@ private slots:
         QTest::newRow("European Portuguese") << "" << "pt_PT" << "pt_BR";
         QTest::newRow("garbage saved is ignored") << "xx_YY" << "fr_FR" << "pt_BR";
         QTest::newRow("hyphenated system tag") << "" << "en-US" << "en_US";
+        // clang-format on
     }
     void startLocale()
     {
@@ -52,8 +54,7 @@ private slots:
         l10n.setLocale(QStringLiteral("en_US"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(l10n.text(QStringLiteral("save")), QStringLiteral("Save"));
-        QCOMPARE(platform.preferences->values.value(Localization::preferenceKey()).toString(),
-                 QStringLiteral("en_US"));
+        QCOMPARE(platform.preferences->values.value(Localization::preferenceKey()).toString(), QStringLiteral("en_US"));
 
         // Choosing the current language again changes nothing.
         l10n.setLocale(QStringLiteral("en_US"));
@@ -89,8 +90,10 @@ private slots:
     void translationsComplete_data()
     {
         QTest::addColumn<QString>("file");
+        // clang-format off
         QTest::newRow("Portuguese") << "translations/pt-BR.json";
         QTest::newRow("English") << "translations/en-US.json";
+        // clang-format on
     }
     void translationsComplete()
     {
@@ -111,10 +114,12 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("present");
         QTest::addColumn<bool>("accepted");
+        // clang-format off
         QTest::newRow("missing") << QByteArray() << false << false;
         QTest::newRow("empty") << QByteArray() << true << false;
         QTest::newRow("comments only") << QByteArray("# nothing\n\n") << true << false;
         QTest::newRow("one entry") << QByteArray("APP_ENV=local\n") << true << true;
+        // clang-format on
     }
     void settingsFileRequired()
     {
@@ -141,45 +146,44 @@ private slots:
 private:
     static QStringList requiredKeys()
     {
-        return {
-            "RG/IE", "accessSettings", "acronym", "add", "addAValidEmail", "addEmailAndPassword", "addSupplier",
-            "address", "addressLine2", "anEmailWithEmailConfirmationHasBeenSentTo", "and", "appleAccount",
-            "areYouSureYouWantToLogOut", "backThickness", "backupRestoredSuccessfully", "bladeLength", "bladeWidth",
-            "cancel", "cellphone", "changeEmail", "changePassword", "changingEmail", "checkFieldsError", "city",
-            "classification", "client", "clientAdd", "clientAddNewClickButton", "clientEdit", "clientInfo",
-            "confirm", "confirmPassword", "continue", "country", "createAccountAcceptTerms", "createYourPassword",
-            "createYourPasswordWithSecureAndStrong", "creatingAccountUser", "currentPassword", "cuttersName",
-            "delete", "deleteAccount", "deleteAllDataIsErased", "deletingAccount", "description", "district",
-            "doYouWantToPrintThePurchasePrice?", "document", "dollarRate", "dollarRateOnTheDayOfPurchase", "edit",
-            "editSupplier", "email", "english", "enterCuttersName", "enterDollarRate", "enterNewEmailAddress",
-            "enterPurchaseAmountInReais", "enterPurchaseDate", "enterSheathType", "enterThePurchaseAmountInDollars",
-            "enterYourPassword", "errorInCreatingAccountUserTryAgain", "facebook", "firstName", "forgetPassword",
-            "googleAccount", "handleMaterial", "insertBackThickness", "insertBladeWidth", "insertHandleMaterial",
-            "insertKnifeCode", "insertLengthLamina", "insertModel", "insertSteel", "insertTotalLength",
-            "insertTypeConstruction", "insertTypeSteel", "instagram", "invalidDoc", "invalidDocJuridical",
-            "invalidEmail", "knife", "knifeAdd", "knifeAddNewClickButton", "knifeCode", "knifeData", "knifeEdit",
-            "knifeInformation", "language", "lastName", "legalDocument", "limit", "link", "loading",
-            "loadingClients", "loadingSuppliers", "logOutOfTheApp", "model", "no", "noImage", "note", "notes",
-            "number", "n°", "of", "optional", "page", "password", "passwordWrong", "personalData", "phone", "photo",
-            "pleaseWait", "portuguese", "print", "privacyPolicy", "purchaseAmountInReais", "purchaseDate",
-            "purchaseInDollars", "remove", "removePasswordAccessOption",
-            "requestAccountDeletionThisActionIsIrreversible", "required", "requiredAddressLine2",
-            "requiredCellPhone", "requiredCity", "requiredCountry", "requiredDistrict", "requiredEmail",
-            "requiredFacebook", "requiredFirstName", "requiredInstagram", "requiredLastName", "requiredNote",
-            "requiredNumber", "requiredOneImage", "requiredPhone", "requiredRGIE", "requiredSite", "requiredStreet",
-            "requiredZipCode", "reset", "resetPassword", "restoreBackup", "results", "rgie", "save", "saving",
-            "selectAClassification", "selectAStatus", "sellingPrice", "sendRecoverEmail", "sendingRecoverEmail",
-            "serviceTerms", "settings", "sheathType", "showing", "site", "startWithEmail", "startWithGoogle",
-            "state", "status", "street", "supplier", "supplierAdd", "supplierInfo", "supplierSelect",
-            "thePasswordRequiredCapitalLetter", "thePasswordRequiredLengthCharacters",
-            "thePasswordRequiredLowerCaseLetter", "thePasswordRequiredSpecialCharacter",
-            "toAddANewSupplierClickTheAddButton", "totalLength", "typeConstruction",
-            "typeEmailAddressToResetPassword", "typeYourAddressEmailToSignIn", "unlink", "unlinkEmail",
-            "unlinkEmailPassword", "unlinkingAppleAccount", "unlinkingGoogleAccount", "update", "warning",
-            "whatIsYourEmail?", "whenDeletingAllKnifeDataWillBeLost", "whenDeletingAllSupplierDataWillBeLost", "yes",
-            "youWantDeleteThisImage", "youWillBeRedirectedToTheAuthenticationScreen", "zipCode",
-            // knife status values, shown through the same files
-            "inStock", "sold", "collection", "reserved"};
+        return {"RG/IE", "accessSettings", "acronym", "add", "addAValidEmail", "addEmailAndPassword", "addSupplier",
+                "address", "addressLine2", "anEmailWithEmailConfirmationHasBeenSentTo", "and", "appleAccount",
+                "areYouSureYouWantToLogOut", "backThickness", "backupRestoredSuccessfully", "bladeLength", "bladeWidth",
+                "cancel", "cellphone", "changeEmail", "changePassword", "changingEmail", "checkFieldsError", "city",
+                "classification", "client", "clientAdd", "clientAddNewClickButton", "clientEdit", "clientInfo",
+                "confirm", "confirmPassword", "continue", "country", "createAccountAcceptTerms", "createYourPassword",
+                "createYourPasswordWithSecureAndStrong", "creatingAccountUser", "currentPassword", "cuttersName",
+                "delete", "deleteAccount", "deleteAllDataIsErased", "deletingAccount", "description", "district",
+                "doYouWantToPrintThePurchasePrice?", "document", "dollarRate", "dollarRateOnTheDayOfPurchase", "edit",
+                "editSupplier", "email", "english", "enterCuttersName", "enterDollarRate", "enterNewEmailAddress",
+                "enterPurchaseAmountInReais", "enterPurchaseDate", "enterSheathType", "enterThePurchaseAmountInDollars",
+                "enterYourPassword", "errorInCreatingAccountUserTryAgain", "facebook", "firstName", "forgetPassword",
+                "googleAccount", "handleMaterial", "insertBackThickness", "insertBladeWidth", "insertHandleMaterial",
+                "insertKnifeCode", "insertLengthLamina", "insertModel", "insertSteel", "insertTotalLength",
+                "insertTypeConstruction", "insertTypeSteel", "instagram", "invalidDoc", "invalidDocJuridical",
+                "invalidEmail", "knife", "knifeAdd", "knifeAddNewClickButton", "knifeCode", "knifeData", "knifeEdit",
+                "knifeInformation", "language", "lastName", "legalDocument", "limit", "link", "loading",
+                "loadingClients", "loadingSuppliers", "logOutOfTheApp", "model", "no", "noImage", "note", "notes",
+                "number", "n°", "of", "optional", "page", "password", "passwordWrong", "personalData", "phone", "photo",
+                "pleaseWait", "portuguese", "print", "privacyPolicy", "purchaseAmountInReais", "purchaseDate",
+                "purchaseInDollars", "remove", "removePasswordAccessOption",
+                "requestAccountDeletionThisActionIsIrreversible", "required", "requiredAddressLine2",
+                "requiredCellPhone", "requiredCity", "requiredCountry", "requiredDistrict", "requiredEmail",
+                "requiredFacebook", "requiredFirstName", "requiredInstagram", "requiredLastName", "requiredNote",
+                "requiredNumber", "requiredOneImage", "requiredPhone", "requiredRGIE", "requiredSite", "requiredStreet",
+                "requiredZipCode", "reset", "resetPassword", "restoreBackup", "results", "rgie", "save", "saving",
+                "selectAClassification", "selectAStatus", "sellingPrice", "sendRecoverEmail", "sendingRecoverEmail",
+                "serviceTerms", "settings", "sheathType", "showing", "site", "startWithEmail", "startWithGoogle",
+                "state", "status", "street", "supplier", "supplierAdd", "supplierInfo", "supplierSelect",
+                "thePasswordRequiredCapitalLetter", "thePasswordRequiredLengthCharacters",
+                "thePasswordRequiredLowerCaseLetter", "thePasswordRequiredSpecialCharacter",
+                "toAddANewSupplierClickTheAddButton", "totalLength", "typeConstruction",
+                "typeEmailAddressToResetPassword", "typeYourAddressEmailToSignIn", "unlink", "unlinkEmail",
+                "unlinkEmailPassword", "unlinkingAppleAccount", "unlinkingGoogleAccount", "update", "warning",
+                "whatIsYourEmail?", "whenDeletingAllKnifeDataWillBeLost", "whenDeletingAllSupplierDataWillBeLost",
+                "yes", "youWantDeleteThisImage", "youWillBeRedirectedToTheAuthenticationScreen", "zipCode",
+                // knife status values, shown through the same files
+                "inStock", "sold", "collection", "reserved"};
     }
 };
 

@@ -14,12 +14,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("slug");
+        // clang-format off
         QTest::newRow("accents folded, ñ separates") << "Faca Ação Ñ 01" << "faca-acao-01";
         QTest::newRow("edges trimmed") << "--ABC--" << "abc";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("capital accents") << "ÉPICA Úmida" << "epica-umida";
         QTest::newRow("symbols collapse") << "a  /b__c" << "a-b-c";
         QTest::newRow("only symbols") << "***" << "";
+        // clang-format on
     }
     void slugify()
     {
@@ -34,11 +36,13 @@ private slots:
         QTest::addColumn<QString>("publicSlug");
         QTest::addColumn<QString>("storeSlug");
         QTest::addColumn<QString>("link"); // empty: none
+        // clang-format off
         QTest::newRow("from the code") << "FX 01" << "" << "loja-a" << "https://cat.example/loja/loja-a/faca/fx-01";
         QTest::newRow("blank code falls back to the public slug")
             << "   " << "x1" << "loja-a" << "https://cat.example/loja/loja-a/faca/x1";
         QTest::newRow("no store slug, no link") << "FX-01" << "" << "" << "";
         QTest::newRow("no code at all, no link") << "" << "" << "loja-a" << "";
+        // clang-format on
     }
     void knifeLinks()
     {
@@ -59,11 +63,13 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
+        // clang-format off
         QTest::newRow("accents, blanks and case") << "Ação Ímpar" << "acaoimpar";
         QTest::newRow("separators dropped") << "AB-12 (x)/y\\z" << "ab12xyz";
         QTest::newRow("symbols dropped, underscore kept") << "a_b#c!" << "a_bc";
         QTest::newRow("letters without decomposition")
             << "Ødegaard Æsir Straße Łódź Đakovo þorn" << "odegaardaesirstrasselodzdakovothorn";
+        // clang-format on
     }
     void normalizeText()
     {

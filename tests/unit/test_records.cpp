@@ -30,7 +30,6 @@ QString text(const Json& json)
     return QString::fromStdString(json.dump());
 }
 
-
 // Both ways of decoding an envelope: from a parsed tree and straight from the text.
 QList<ResponseAPI> decodeBoth(const QByteArray& text)
 {

@@ -62,15 +62,17 @@ QStringList keysOf(const QByteArray& body)
 }
 
 const QStringList kKnifeDataKeys = {
-    "supplier", "classification", "model", "knifeCode", "steelType", "constructionType", "totalLength",
-    "bladeLength", "bladeWidth", "spineThickness", "handleMaterial", "sheath", "knifeMakerName", "purchaseDate",
-    "notes", "purchaseValueBRL", "usdExchangeRate", "purchaseValueUSD", "status", "sellingPrice", "photos",
-    "isPublic", "publicTitle", "publicDescription", "publicSlug", "showPrice", "highlighted"};
+    "supplier",       "classification", "model",      "knifeCode",        "steelType",       "constructionType",
+    "totalLength",    "bladeLength",    "bladeWidth", "spineThickness",   "handleMaterial",  "sheath",
+    "knifeMakerName", "purchaseDate",   "notes",      "purchaseValueBRL", "usdExchangeRate", "purchaseValueUSD",
+    "status",         "sellingPrice",   "photos",     "isPublic",         "publicTitle",     "publicDescription",
+    "publicSlug",     "showPrice",      "highlighted"};
 
-const QStringList kContactDataKeys = {
-    "firstName", "lastName", "documentType", "documentNumber", "stateRegistration", "email", "website",
-    "facebook", "instagram", "phone", "mobile", "street", "number", "complement", "neighborhood", "city",
-    "state", "postalCode", "country", "photo", "notes"};
+const QStringList kContactDataKeys = {"firstName", "lastName", "documentType", "documentNumber", "stateRegistration",
+                                      "email",     "website",  "facebook",     "instagram",      "phone",
+                                      "mobile",    "street",   "number",       "complement",     "neighborhood",
+                                      "city",      "state",    "postalCode",   "country",        "photo",
+                                      "notes"};
 
 } // namespace
 
@@ -114,6 +116,7 @@ private slots:
         QTest::addColumn<QStringList>("bodyKeys"); // empty: no body
         QTest::addColumn<bool>("identity");
         const QStringList none;
+        // clang-format off
         QTest::newRow("user record") << "authUser" << QByteArray("GET") << "/auth_user/uid-123" << none << true;
         QTest::newRow("create an account") << "userPost" << QByteArray("POST") << "/users" << QStringList{"email"}
                                            << true;
@@ -128,8 +131,10 @@ private slots:
             << "knifeDelete" << QByteArray("DELETE") << "/knifes/u1" << QStringList{"id"} << true;
         QTest::newRow("publish") << "publish" << QByteArray("PUT") << "/knives/k1/publish"
                                  << QStringList{"isPublic", "publicTitle", "publicDescription", "publicSlug",
+                                                // clang-format on
                                                 "showPrice", "highlighted"}
                                  << true;
+        // clang-format off
         QTest::newRow("unpublish, no body") << "unpublish" << QByteArray("PUT") << "/knives/k1/unpublish" << none
                                             << true;
         QTest::newRow("classifications") << "classifications" << QByteArray("GET") << "/classifications" << none
@@ -145,13 +150,17 @@ private slots:
         QTest::newRow("new store: 13 keys, never id")
             << "storeCreate" << QByteArray("POST") << "/store-profile"
             << QStringList{"storeName", "slug", "description", "logo", "banner", "whatsapp", "instagram",
+                           // clang-format on
                            "facebook", "website", "city", "state", "country", "isActive"}
             << true;
+        // clang-format off
         QTest::newRow("store update") << "storeUpdate" << QByteArray("PUT") << "/store-profile/me"
                                       << QStringList{"storeName", "slug", "description", "logo", "banner",
-                                                     "whatsapp", "instagram", "facebook", "website", "city",
-                                                     "state", "country", "isActive"}
+                                                     // clang-format on
+                                                     "whatsapp", "instagram", "facebook", "website", "city", "state",
+                                                     "country", "isActive"}
                                       << true;
+        // clang-format off
         QTest::newRow("logo") << "logo" << QByteArray("PUT") << "/store-profile/image/logo" << QStringList{"logo"}
                               << true;
         QTest::newRow("banner") << "banner" << QByteArray("PUT") << "/store-profile/image/banner"
@@ -160,6 +169,7 @@ private slots:
                                     << true;
         QTest::newRow("catalogue configuration, anonymous")
             << "catalog" << QByteArray("GET") << "/public/catalog-config" << none << false;
+        // clang-format on
     }
     void requests()
     {
@@ -249,8 +259,7 @@ private slots:
         QVERIFY(body["classification"] == Json("c1"));
         QVERIFY(body["purchaseValueBRL"].is_number());
         QCOMPARE(m_server.requests.first().body.count("\"authUser\""), 0);
-        QCOMPARE(QByteArray::fromStdString(Json::parse(
-                     m_server.requests.first().body.toStdString())["photos"].dump()),
+        QCOMPARE(QByteArray::fromStdString(Json::parse(m_server.requests.first().body.toStdString())["photos"].dump()),
                  QByteArray("[\"http:\x2f/x/1.jpg\"]"));
     }
 
@@ -268,12 +277,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count");
+        // clang-format off
         QTest::newRow("no list key") << 200 << QByteArray("{}") << 0;
         QTest::newRow("empty list") << 200 << QByteArray("{\"knifes\":[],\"clients\":[],\"classifications\":[]}") << 0;
         QTest::newRow("server error") << 500 << QByteArray("{}") << 0;
         QTest::newRow("one of each") << 200
                                      << QByteArray("{\"knifes\":[{\"model\":\"A\"}],\"clients\":[{\"firstName\":\"B\"}],"
-                                                   "\"classifications\":[{\"name\":\"C\"}]}")
+                                            // clang-format on
+                                            "\"classifications\":[{\"name\":\"C\"}]}")
                                      << 1;
     }
     void listsAreNeverNull()
@@ -293,11 +304,14 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("inForce");
+        // clang-format off
         QTest::newRow("blanks and trailing slashes") << QByteArray("{\"catalogBaseUrl\":\"  https://cat.example\x2f/  \"}")
                                                      << 200 << "https://cat.example";
         QTest::newRow("snake case key") << QByteArray("{\"catalog_base_url\":\"https:\x2f/b.example\"}") << 200
                                         << "https://b.example";
+        // clang-format on
         const QString legacy = settings.catalogBaseUrlsLegacy.first();
+        // clang-format off
         QTest::newRow("legacy with a slash means the current site")
             << QByteArray("{\"catalogBaseUrl\":\"") + legacy.toUtf8() + QByteArray("/\"}") << 200
             << settings.catalogBaseUrlCurrent;
@@ -306,6 +320,7 @@ private slots:
         QTest::newRow("empty keeps the one in force") << QByteArray("{\"catalogBaseUrl\":\"  \"}") << 200
                                                       << "https://kept.example";
         QTest::newRow("unreachable keeps the one in force") << QByteArray("{}") << 503 << "https://kept.example";
+        // clang-format on
     }
     void catalogBaseUrl()
     {

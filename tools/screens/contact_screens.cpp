@@ -87,11 +87,14 @@ private slots:
                 showHomeSignedIn(app);
                 app.resize(width, 820);
                 auto* home = qobject_cast<HomePage*>(app.navigator()->top());
-                const QString name = QStringLiteral("contacts-%1-%2").arg(locale.left(2), width > 700 ? "wide" : "narrow");
+                const QString name =
+                    QStringLiteral("contacts-%1-%2").arg(locale.left(2), width > 700 ? "wide" : "narrow");
                 home->setCurrentIndex(HomePage::ClientsTab);
                 QTest::qWait(700);
                 screens::save(&app, name + QStringLiteral("-clients"));
-                home->currentTab()->findChild<QLineEdit*>(QStringLiteral("clientSearch"))->setText(QStringLiteral("ribeirao"));
+                home->currentTab()
+                    ->findChild<QLineEdit*>(QStringLiteral("clientSearch"))
+                    ->setText(QStringLiteral("ribeirao"));
                 QTest::qWait(100);
                 screens::save(&app, name + QStringLiteral("-clients-search"));
                 home->setCurrentIndex(HomePage::SuppliersTab);

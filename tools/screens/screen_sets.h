@@ -52,5 +52,5 @@ inline void save(QWidget* window, const QString& name)
 
 } // namespace screens
 
-#define SCREEN_SET(Class)                                                                                             \
+#define SCREEN_SET(Class)                                                                                              \
     static const screens::Registrar registrar##Class(#Class, [] { return std::unique_ptr<QObject>(new Class); })

@@ -69,7 +69,8 @@ public:
     QCoro::Task<> initializeApp(FirebaseOptions options) override
     {
         if (options.projectId.isEmpty() || options.apiKey.isEmpty())
-            throw std::runtime_error("The sign-in project options are incomplete (project id and API key are required).");
+            throw std::runtime_error(
+                "The sign-in project options are incomplete (project id and API key are required).");
         m_options = std::move(options);
         co_return;
     }
@@ -149,10 +150,7 @@ public:
     {
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
-    QString appDataPath() const override
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    }
+    QString appDataPath() const override { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 };
 
 template <class Interface, class Impl> void provide(PluginRegistrar& registrar)
@@ -162,16 +160,46 @@ template <class Interface, class Impl> void provide(PluginRegistrar& registrar)
 
 } // namespace
 
-void registerConnectivityPlugin(PluginRegistrar& r) { provide<Connectivity, SocketConnectivity>(r); }
-void registerFirebaseAuthPlugin(PluginRegistrar& r) { registerKeychainCredentialStore(r); }
-void registerFirebaseCorePlugin(PluginRegistrar& r) { provide<FirebaseCore, DesktopFirebaseCore>(r); }
-void registerLocalizationPlugin(PluginRegistrar& r) { provide<PlatformLocale, SystemLocale>(r); }
-void registerGoogleSignInPlugin(PluginRegistrar& r) { registerDesktopGoogleSignIn(r); }
-void registerFileOpenerPlugin(PluginRegistrar& r) { provide<FileOpener, DesktopFileOpener>(r); }
-void registerPreferencesPlugin(PluginRegistrar& r) { provide<PreferencesStore, SettingsPreferences>(r); }
-void registerAppleSignInPlugin(PluginRegistrar& r) { provide<AppleSignIn, NoAppleSignIn>(r); }
-void registerSqlitePlugin(PluginRegistrar& r) { provide<SqliteAccess, AppDataSqlite>(r); }
-void registerUrlLauncherPlugin(PluginRegistrar& r) { provide<UrlLauncher, DesktopUrlLauncher>(r); }
+void registerConnectivityPlugin(PluginRegistrar& r)
+{
+    provide<Connectivity, SocketConnectivity>(r);
+}
+void registerFirebaseAuthPlugin(PluginRegistrar& r)
+{
+    registerKeychainCredentialStore(r);
+}
+void registerFirebaseCorePlugin(PluginRegistrar& r)
+{
+    provide<FirebaseCore, DesktopFirebaseCore>(r);
+}
+void registerLocalizationPlugin(PluginRegistrar& r)
+{
+    provide<PlatformLocale, SystemLocale>(r);
+}
+void registerGoogleSignInPlugin(PluginRegistrar& r)
+{
+    registerDesktopGoogleSignIn(r);
+}
+void registerFileOpenerPlugin(PluginRegistrar& r)
+{
+    provide<FileOpener, DesktopFileOpener>(r);
+}
+void registerPreferencesPlugin(PluginRegistrar& r)
+{
+    provide<PreferencesStore, SettingsPreferences>(r);
+}
+void registerAppleSignInPlugin(PluginRegistrar& r)
+{
+    provide<AppleSignIn, NoAppleSignIn>(r);
+}
+void registerSqlitePlugin(PluginRegistrar& r)
+{
+    provide<SqliteAccess, AppDataSqlite>(r);
+}
+void registerUrlLauncherPlugin(PluginRegistrar& r)
+{
+    provide<UrlLauncher, DesktopUrlLauncher>(r);
+}
 
 void registerEngineFacilities(PlatformRegistry& registry)
 {

@@ -11,7 +11,6 @@
 #include "services/auth_user_service.h"
 #include "services/user_process.h"
 
-
 namespace {
 
 AuthOutcome outcome(AuthOutcome::Status status, QString code = {}, QString message = {})

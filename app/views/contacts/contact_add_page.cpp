@@ -132,15 +132,16 @@ void ContactAddPage::buildForm()
     // 3.–7. Personal data
     caption("personalData");
     column->addLayout(row({{at(Field::FirstName), 1}, {at(Field::LastName), 1}}));
-    m_documentType = new ChoiceField(i18n(QStringLiteral("documentType")), QStringLiteral("documentTypeChoice"),
-                                     formBody());
+    m_documentType =
+        new ChoiceField(i18n(QStringLiteral("documentType")), QStringLiteral("documentTypeChoice"), formBody());
     connect(m_documentType->comboBox(), &QComboBox::activated, this, [this](int index) {
         m_form->chooseDocumentType(m_documentType->comboBox()->itemData(index).toString());
         m_fields.value(Field::DocumentNumber)->setText(QString());
         applyDocumentSpec();
     });
     column->addLayout(row({{m_documentType, 3}, {at(Field::DocumentNumber), 8}}));
-    for (const Field field : {Field::StateRegistration, Field::Email, Field::Website, Field::Facebook, Field::Instagram})
+    for (const Field field :
+         {Field::StateRegistration, Field::Email, Field::Website, Field::Facebook, Field::Instagram})
         column->addWidget(at(field));
     column->addLayout(row({{at(Field::Phone), 1}, {at(Field::Mobile), 1}}));
 

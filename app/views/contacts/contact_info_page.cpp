@@ -127,8 +127,8 @@ void ContactInfoPage::buildRows()
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(12);
-        layout->addWidget(text(i18n(QString::fromUtf8(leftKey)), value(left), QString::fromLatin1(leftName)),
-                          leftShare, Qt::AlignTop);
+        layout->addWidget(text(i18n(QString::fromUtf8(leftKey)), value(left), QString::fromLatin1(leftName)), leftShare,
+                          Qt::AlignTop);
         layout->addWidget(text(i18n(QString::fromUtf8(rightKey)), value(right), QString::fromLatin1(rightName)),
                           rightShare, Qt::AlignTop);
         m_rowsLayout->addWidget(line);
@@ -144,9 +144,8 @@ void ContactInfoPage::buildRows()
     caption("personalData");
     single("firstName", &ContactFields::firstName, "firstName");
     single("lastName", &ContactFields::lastName, "lastName");
-    QWidget* document =
-        text(documentLabel(c ? c->documentType : std::nullopt), value(&ContactFields::documentNumber),
-             QStringLiteral("documentNumber"));
+    QWidget* document = text(documentLabel(c ? c->documentType : std::nullopt), value(&ContactFields::documentNumber),
+                             QStringLiteral("documentNumber"));
     m_rowsLayout->addWidget(document);
     m_rows << document;
     single("rgie", &ContactFields::stateRegistration, "stateRegistration");

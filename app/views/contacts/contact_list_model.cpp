@@ -21,7 +21,8 @@ QString haystack(const ContactFields& contact)
 
 } // namespace
 
-ContactListModel::ContactListModel(Subtitle subtitle, QObject* parent) : QAbstractListModel(parent), m_subtitle(subtitle)
+ContactListModel::ContactListModel(Subtitle subtitle, QObject* parent)
+    : QAbstractListModel(parent), m_subtitle(subtitle)
 {
 }
 
@@ -104,6 +105,6 @@ QString ContactListModel::subtitle(const ContactFields& contact, Subtitle style)
     const QString email = contact.email.value_or(QString());
     if (email.isEmpty())
         return QString();
-    return i18n(QStringLiteral("email")) + (style == Subtitle::LabelColon ? QStringLiteral(": ") : QStringLiteral(" ")) +
-           email;
+    return i18n(QStringLiteral("email")) +
+           (style == Subtitle::LabelColon ? QStringLiteral(": ") : QStringLiteral(" ")) + email;
 }

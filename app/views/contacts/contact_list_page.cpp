@@ -69,8 +69,8 @@ public:
         if (!photo.isNull()) {
             painter->drawPixmap(avatar, photo);
         } else if (url.isEmpty()) {
-            theme::materialIcon(personOutline, colors::secondaryTextColor, 40).paint(painter,
-                                                                                      avatar.adjusted(10, 10, -10, -10));
+            theme::materialIcon(personOutline, colors::secondaryTextColor, 40)
+                .paint(painter, avatar.adjusted(10, 10, -10, -10));
         }
 
         const QRect text(avatar.right() + 16, card.top() + 10, card.right() - avatar.right() - 30, card.height() - 20);
@@ -254,8 +254,8 @@ void ContactListPage::retranslate()
     m_noMatch->setText(i18n(QStringLiteral("noContactMatches")));
     m_search->setPlaceholderText(i18n(QStringLiteral("searchContacts")));
     m_search->setAccessibleName(i18n(QStringLiteral("searchContacts")));
-    m_view->setAccessibleName(i18n(m_twin.objectPrefix == QStringLiteral("client") ? QStringLiteral("client")
-                                                                                    : QStringLiteral("supplier")));
+    m_view->setAccessibleName(
+        i18n(m_twin.objectPrefix == QStringLiteral("client") ? QStringLiteral("client") : QStringLiteral("supplier")));
     m_add->setText(i18n(QStringLiteral("add")));
     m_add->setAccessibleName(m_add->text());
     m_add->adjustSize();
