@@ -243,6 +243,14 @@ QString buttonStyleSheet(ButtonKind kind, const QColor& accentColor, const char*
                               "%1:hover { background: %3; }"
                               "%1:focus { border: 2px solid %4; }")
             .arg(type, colors::dividerColor.name(), colors::hoverSurfaceColor.name(), accent.name());
+    case ButtonKind::OnColor: {
+        const QColor ink = accentColor.isValid() ? accentColor : colors::blankColor;
+        return QStringLiteral("%1 { color: %2; background: transparent; border: none; border-radius: 18px;"
+                              " padding: 8px 12px; }"
+                              "%1:hover { background: %3; }"
+                              "%1:focus, %1:pressed { background: %4; }")
+            .arg(type, ink.name(), rgba(withAlpha(ink, 0.12)), rgba(withAlpha(ink, 0.2)));
+    }
     case ButtonKind::Row:
         return QStringLiteral("%1 { background: white; color: %2; border: none; }"
                               "%1:hover { background: %3; }"

@@ -65,6 +65,7 @@ enum class ButtonKind {
     Caption,   // a flat white label beside a floating button
     Row,       // a full-width entry of a list or a menu sheet
     Card,      // a white card with a thin border that opens something (its content laid out inside)
+    OnColor,   // white text on a coloured ground (the accent is the text), a white tint under the pointer
 };
 
 // Styles a button as `kind`; `accent` replaces the primary colour where the kind has one.
