@@ -82,9 +82,7 @@ RecordEditorPage::RecordEditorPage(ScreenArgumentsPtr arguments, QString titleKe
     // What could not be loaded, with a way to try again.
     m_banner = new QFrame(m_body);
     m_banner->setObjectName(QStringLiteral("initErrorBanner"));
-    m_banner->setStyleSheet(QStringLiteral("#initErrorBanner { background: %1; border: 1px solid %2;"
-                                           " border-radius: 8px; }")
-                                .arg(colors::noticeSurfaceColor.name(), colors::noticeBorderColor.name()));
+    theme::styleNotice(m_banner);
     auto* bannerLayout = new QHBoxLayout(m_banner);
     bannerLayout->setContentsMargins(12, 8, 8, 8);
     m_bannerText = new QLabel(m_banner);

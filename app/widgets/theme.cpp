@@ -135,6 +135,13 @@ QFrame* horizontalRule(QWidget* parent, const QColor& color)
     return rule;
 }
 
+void styleNotice(QFrame* frame)
+{
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(frame->objectName(), colors::noticeSurfaceColor.name(), colors::noticeBorderColor.name()));
+}
+
 QPixmap iconPixmap(char16_t glyph, const QColor& color, int size, qreal devicePixelRatio)
 {
     return materialIcon(glyph, color, size).pixmap(QSize(size, size), devicePixelRatio);

@@ -50,6 +50,8 @@ QPixmap iconPixmap(char16_t glyph, const QColor& color, int size, qreal devicePi
 
 // A one-pixel horizontal line (between sections, list entries).
 QFrame* horizontalRule(QWidget* parent, const QColor& color);
+// Gives a frame (named by setObjectName first) the look of a notice of something that did not load.
+void styleNotice(QFrame* frame);
 
 // The looks of the application's buttons. Fonts stay the caller's (setFont).
 enum class ButtonKind {

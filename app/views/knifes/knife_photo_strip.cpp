@@ -79,9 +79,7 @@ KnifePhotoStrip::KnifePhotoStrip(std::shared_ptr<KnifeForm> form, QWidget* paren
     // Saved photos that did not download: named, with a way to try again.
     m_missingNotice = new QFrame(this);
     m_missingNotice->setObjectName(QStringLiteral("missingPhotosNotice"));
-    m_missingNotice->setStyleSheet(QStringLiteral("#missingPhotosNotice { background: %1;"
-                                                  " border: 1px solid %2; border-radius: 8px; }")
-                                       .arg(colors::noticeSurfaceColor.name(), colors::noticeBorderColor.name()));
+    theme::styleNotice(m_missingNotice);
     auto* noticeLayout = new QHBoxLayout(m_missingNotice);
     noticeLayout->setContentsMargins(12, 6, 8, 6);
     m_missingText = new QLabel(m_missingNotice);
