@@ -44,4 +44,19 @@ inline const QColor reservedChipColor = QColor::fromRgba(0xFFFFE0B2);
 // The snack bar: a dark bar with a light text.
 inline const QColor snackbarColor = QColor::fromRgba(0xFF322F35);
 inline const QColor snackbarTextColor = QColor::fromRgba(0xFFF5EFF7);
+// A notice of something that did not load: a light orange box with a darker edge.
+inline const QColor noticeSurfaceColor = QColor::fromRgba(0xFFFFF3E0);
+inline const QColor noticeBorderColor = QColor::fromRgba(0xFFFFB74D);
+// A tile standing for a picture that is not there: a light grey ground in a dashed grey edge.
+inline const QColor emptyTileColor = QColor::fromRgba(0xFFF5F5F5);
+inline const QColor emptyTileBorderColor = QColor::fromRgba(0xFFBDBDBD);
+// The dark calendar: its ground, alternate rows, menus and navigation bar; its actions in light pink.
+inline const QColor darkSurfaceColor = QColor::fromRgba(0xFF303030);
+inline const QColor darkAlternateColor = QColor::fromRgba(0xFF3A3A3A);
+inline const QColor darkRaisedColor = QColor::fromRgba(0xFF424242);
+inline const QColor darkBarColor = QColor::fromRgba(0xFF212121);
+inline const QColor darkAccentColor = QColor::fromRgba(0xFFF48FB1);
+// Texts on the primary colour: errors in a light red, warnings in a bright red.
+inline const QColor onPrimaryErrorColor = QColor::fromRgba(0xFFFFD6D2);
+inline const QColor onPrimaryAlertColor = QColor::fromRgba(0xFFFF5252);
 } // namespace colors

@@ -49,15 +49,9 @@ SplashPage::SplashPage(QWidget* parent) : Page(nullptr, parent)
     layout->addWidget(m_status);
     m_offline = new QPushButton(m_content);
     m_offline->setObjectName(QStringLiteral("splashContinueOffline"));
-    m_offline->setCursor(Qt::PointingHandCursor);
     // A link, not a button: underlined text in the primary colour.
-    m_offline->setFlat(true);
-    QFont link = theme::font(15, 600);
-    link.setUnderline(true);
-    m_offline->setFont(link);
-    QPalette offlinePalette = m_offline->palette();
-    offlinePalette.setColor(QPalette::ButtonText, colors::primaryColor);
-    m_offline->setPalette(offlinePalette);
+    m_offline->setFont(theme::font(15, 600));
+    theme::styleButton(m_offline, theme::ButtonKind::Link);
     m_offline->hide();
     connect(m_offline, &QPushButton::clicked, this, &SplashPage::continueOffline);
     layout->addWidget(m_offline, 0, Qt::AlignHCenter);

@@ -75,13 +75,16 @@ void PictureView::paintEvent(QPaintEvent*)
 
 // ---------------------------------------------------------------------------
 
-QWidget* createPhotoDialog(const QImage& picture)
+QWidget* createPhotoDialog(const QImage& picture, QWidget* below)
 {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("photoDialog"));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(new PictureView(picture, content));
+    layout->setSpacing(12);
+    layout->addWidget(new PictureView(picture, content), 1);
+    if (below)
+        layout->addWidget(below, 0, Qt::AlignHCenter);
     return content;
 }
 

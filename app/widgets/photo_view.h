@@ -39,7 +39,8 @@ private:
     QImage m_picture;
 };
 
-// The content of the photo viewer: the picture whole, with a margin ("photoDialog").
-QWidget* createPhotoDialog(const QImage& picture);
+// The content of the photo viewer: the picture whole, with a margin ("photoDialog"); `below`, when
+// given, is centred under the picture (an action on it) and taken over by the content.
+QWidget* createPhotoDialog(const QImage& picture, QWidget* below = nullptr);
 // Opens the photo viewer over the context's screen; completes when it is closed.
 QCoro::Task<> showPhoto(QWidget* context, QImage picture);

@@ -82,8 +82,7 @@ RecordEditorPage::RecordEditorPage(ScreenArgumentsPtr arguments, QString titleKe
     // What could not be loaded, with a way to try again.
     m_banner = new QFrame(m_body);
     m_banner->setObjectName(QStringLiteral("initErrorBanner"));
-    m_banner->setStyleSheet(QStringLiteral("#initErrorBanner { background: #FFF3E0; border: 1px solid #FFB74D;"
-                                           " border-radius: 8px; }"));
+    theme::styleNotice(m_banner);
     auto* bannerLayout = new QHBoxLayout(m_banner);
     bannerLayout->setContentsMargins(12, 8, 8, 8);
     m_bannerText = new QLabel(m_banner);
@@ -93,10 +92,8 @@ RecordEditorPage::RecordEditorPage(ScreenArgumentsPtr arguments, QString titleKe
     bannerLayout->addWidget(m_bannerText, 1);
     m_retry = new QPushButton(m_banner);
     m_retry->setObjectName(QStringLiteral("retryButton"));
-    m_retry->setCursor(Qt::PointingHandCursor);
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                          " font-weight: 700; font-size: 14px; padding: 6px 10px; }")
-                               .arg(colors::primaryColor.name()));
+    m_retry->setFont(theme::font(14, 700));
+    theme::styleButton(m_retry, theme::ButtonKind::Text);
     connect(m_retry, &QPushButton::clicked, this, [this] {
         m_loading = true;
         m_initError.reset();

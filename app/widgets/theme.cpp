@@ -135,6 +135,13 @@ QFrame* horizontalRule(QWidget* parent, const QColor& color)
     return rule;
 }
 
+void styleNotice(QFrame* frame)
+{
+    frame->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(frame->objectName(), colors::noticeSurfaceColor.name(), colors::noticeBorderColor.name()));
+}
+
 QPixmap iconPixmap(char16_t glyph, const QColor& color, int size, qreal devicePixelRatio)
 {
     return materialIcon(glyph, color, size).pixmap(QSize(size, size), devicePixelRatio);
@@ -243,6 +250,14 @@ QString buttonStyleSheet(ButtonKind kind, const QColor& accentColor, const char*
                               "%1:hover { background: %3; }"
                               "%1:focus { border: 2px solid %4; }")
             .arg(type, colors::dividerColor.name(), colors::hoverSurfaceColor.name(), accent.name());
+    case ButtonKind::OnColor: {
+        const QColor ink = accentColor.isValid() ? accentColor : colors::blankColor;
+        return QStringLiteral("%1 { color: %2; background: transparent; border: none; border-radius: 18px;"
+                              " padding: 8px 12px; }"
+                              "%1:hover { background: %3; }"
+                              "%1:focus, %1:pressed { background: %4; }")
+            .arg(type, ink.name(), rgba(withAlpha(ink, 0.12)), rgba(withAlpha(ink, 0.2)));
+    }
     case ButtonKind::Row:
         return QStringLiteral("%1 { background: white; color: %2; border: none; }"
                               "%1:hover { background: %3; }"

@@ -50,6 +50,8 @@ QPixmap iconPixmap(char16_t glyph, const QColor& color, int size, qreal devicePi
 
 // A one-pixel horizontal line (between sections, list entries).
 QFrame* horizontalRule(QWidget* parent, const QColor& color);
+// Gives a frame (named by setObjectName first) the look of a notice of something that did not load.
+void styleNotice(QFrame* frame);
 
 // The looks of the application's buttons. Fonts stay the caller's (setFont).
 enum class ButtonKind {
@@ -65,6 +67,7 @@ enum class ButtonKind {
     Caption,   // a flat white label beside a floating button
     Row,       // a full-width entry of a list or a menu sheet
     Card,      // a white card with a thin border that opens something (its content laid out inside)
+    OnColor,   // white text on a coloured ground (the accent is the text), a white tint under the pointer
 };
 
 // Styles a button as `kind`; `accent` replaces the primary colour where the kind has one.

@@ -190,6 +190,11 @@ private slots:
         QTest::mouseClick(editor->findChild<PhotoTile*>(QStringLiteral("photoTile0")), Qt::LeftButton);
         QPushButton* remove = findInModals<QPushButton>(editor, "removePhotoButton");
         QVERIFY(remove);
+        // The shared photo viewer, with the removal centred under the picture.
+        QCOMPARE(remove->parentWidget()->objectName(), QStringLiteral("photoDialog"));
+        auto* picture = remove->parentWidget()->findChild<PictureView*>();
+        QVERIFY(picture);
+        QTRY_VERIFY(remove->y() > picture->geometry().bottom());
         QTest::mouseClick(remove, Qt::LeftButton);
         QPushButton* cancel = findInModals<QPushButton>(editor, "cancelButton");
         QVERIFY(cancel);

@@ -33,17 +33,8 @@ QPushButton* dialogButton(const QString& text, const QString& objectName, bool r
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     button->setAccessibleName(text);
-    button->setCursor(Qt::PointingHandCursor);
-    const QColor primary = colors::primaryColor;
-    const QString rest = raised ? primary.name() : QStringLiteral("transparent");
-    const QString hover = raised ? primary.lighter(112).name() : AuthScaffold::wash(primary, 0.08);
-    const QString focus = raised ? primary.darker(115).name() : AuthScaffold::wash(primary, 0.14);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; font-size: 15px;"
-                                         " font-weight: 600; padding: 10px %3px; border-radius: 18px; }"
-                                         "QPushButton:hover { background: %4; }"
-                                         "QPushButton:focus { background: %5; }")
-                              .arg(raised ? colors::blankColor.name() : primary.name(), rest,
-                                   QString::number(raised ? 18 : 14), hover, focus));
+    button->setFont(theme::font(15, 600));
+    theme::styleButton(button, raised ? theme::ButtonKind::Primary : theme::ButtonKind::Text);
     return button;
 }
 

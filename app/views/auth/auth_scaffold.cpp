@@ -91,24 +91,19 @@ void setSubtitleText(QLabel* label, const QString& text)
     }
 }
 
-QString wash(const QColor& color, double alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
 QString surfaceButtonStyle(const QString& widgetClass, int radius, const QString& padding, bool outlined)
 {
-    const QColor white = colors::blankColor;
-    const QString border = outlined ? QStringLiteral("2px solid %1").arg(white.name()) : QStringLiteral("none");
-    return QStringLiteral("%1 { color: %2; background: transparent; border: %3; border-radius: %4px; padding: %5; }"
-                          "%1:hover { background: %6; }"
-                          "%1:focus, %1:pressed { background: %7; }")
-        .arg(widgetClass, white.name(), border, QString::number(radius), padding, wash(white, 0.12), wash(white, 0.2));
+    // The theme's look for buttons on a coloured ground, in the shape each place of the sign-in screens needs.
+    const QString border =
+        outlined ? QStringLiteral("2px solid %1").arg(colors::blankColor.name()) : QStringLiteral("none");
+    return theme::buttonStyleSheet(theme::ButtonKind::OnColor, QColor(), widgetClass.toLatin1().constData()) +
+           QStringLiteral("%1 { border: %2; border-radius: %3px; padding: %4; }")
+               .arg(widgetClass, border, QString::number(radius), padding);
 }
 
 QColor errorColor()
 {
-    return QColor(0xFF, 0xD6, 0xD2);
+    return colors::onPrimaryErrorColor;
 }
 
 QWidget* column(QWidget* parent, QVBoxLayout** layout, int maxWidth)

@@ -29,10 +29,8 @@ void setSubtitleText(QLabel* label, const QString& text);
 
 // Error texts under the fields: the palette's red cannot be read on the primary colour.
 QColor errorColor();
-// A colour at the given opacity, as a style sheet writes it.
-QString wash(const QColor& color, double alpha);
 // A flat button drawn on the primary surface (`widgetClass` QPushButton or
-// QToolButton): white text, a light white wash on hover, focus and press, and
+// QToolButton): the theme's OnColor look with the given corners and padding, and
 // with `outlined` a white border.
 QString surfaceButtonStyle(const QString& widgetClass, int radius, const QString& padding, bool outlined = false);
 

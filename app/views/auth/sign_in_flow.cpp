@@ -5,6 +5,7 @@
 #include "router/page.h"
 #include "router/screen_arguments.h"
 #include "services/auth/authentication.h"
+#include "utils/colors.h"
 #include "widgets/busy_scope.h"
 #include "widgets/overlay_layer.h"
 #include "widgets/overlay_toast.h"
@@ -59,8 +60,8 @@ void SignInFlow::customSnackBar(const QWidget* context, const QString& text)
 {
     SnackbarStyle style;
     style.durationMs = 5000;
-    style.background = Qt::black;
-    style.textColor = QColor(0xFF, 0x52, 0x52); // red accent
+    style.background = colors::blackColor;
+    style.textColor = colors::onPrimaryAlertColor;
     style.letterSpacing = 0.5;
     Snackbar::show(context, text, style);
 }

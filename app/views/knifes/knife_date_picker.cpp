@@ -18,25 +18,27 @@
 namespace {
 
 // The calendar on a dark ground; its actions in the light pink of the dark theme.
-const QColor kPink(0xF4, 0x8F, 0xB1);
-const QColor kDisabledGrey(0x75, 0x75, 0x75);
+const QColor& kPink = colors::darkAccentColor;
+const QColor& kDisabledGrey = colors::noteColor;
 
 QString darkStyle()
 {
-    return QStringLiteral("#datePicker { background: #303030; }"
-                          "QCalendarWidget QWidget { alternate-background-color: #3A3A3A; }"
-                          "QCalendarWidget QAbstractItemView { background: #303030; color: %2;"
+    return QStringLiteral("#datePicker { background: %4; }"
+                          "QCalendarWidget QWidget { alternate-background-color: %5; }"
+                          "QCalendarWidget QAbstractItemView { background: %4; color: %2;"
                           " selection-background-color: %1; selection-color: %2; }"
-                          "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
+                          "QCalendarWidget QAbstractItemView:disabled { color: %3; }"
                           "QCalendarWidget QToolButton { color: %2; background: transparent; font-size: 15px;"
                           " padding: 4px 8px; }"
-                          "QCalendarWidget QMenu { background: #424242; color: %2; }"
-                          "QCalendarWidget QSpinBox { color: %2; background: #424242; }"
-                          "#qt_calendar_navigationbar { background: #212121; }"
-                          "QPushButton { color: %3; background: transparent; border: none; font-size: 15px;"
-                          " font-weight: 600; padding: 8px 14px; }"
-                          "QPushButton:focus { background: rgba(255, 255, 255, 0.08); }")
-        .arg(colors::primaryColor.name(), colors::blankColor.name(), kPink.name(), kDisabledGrey.name());
+                          "QCalendarWidget QMenu { background: %6; color: %2; }"
+                          "QCalendarWidget QSpinBox { color: %2; background: %6; }"
+                          "#qt_calendar_navigationbar { background: %7; }"
+                          "QPushButton { font-size: 15px; font-weight: 600; }")
+               .arg(colors::primaryColor.name(), colors::blankColor.name(), kDisabledGrey.name(),
+                    colors::darkSurfaceColor.name(), colors::darkAlternateColor.name(), colors::darkRaisedColor.name(),
+                    colors::darkBarColor.name()) +
+           // The actions as the text buttons of any dialog, in the pink that reads on the dark ground.
+           theme::buttonStyleSheet(theme::ButtonKind::Text, kPink);
 }
 
 } // namespace

@@ -52,14 +52,10 @@ KnifePhotoStrip::KnifePhotoStrip(std::shared_ptr<KnifeForm> form, QWidget* paren
 
     m_addPhoto = new QToolButton(this);
     m_addPhoto->setObjectName(QStringLiteral("addPhotoButton"));
-    m_addPhoto->setCursor(Qt::PointingHandCursor);
     m_addPhoto->setFixedSize(kPhotoSide, kPhotoSide);
     m_addPhoto->setIcon(theme::materialIcon(knifeglyph::addAPhoto, colors::blankColor, 80));
     m_addPhoto->setIconSize(QSize(80, 80));
-    m_addPhoto->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: none; border-radius: 100px; }"
-                                             "QToolButton:hover { background: #8A8A8A; }"
-                                             "QToolButton:focus { border: 3px solid %2; }")
-                                  .arg(colors::greyColor.name(), colors::primaryColor.name()));
+    theme::styleButton(m_addPhoto, theme::ButtonKind::Round, colors::greyColor);
     connect(m_addPhoto, &QToolButton::clicked, this, [this] { launch(this, addPhoto(), "KnifePhotoStrip::addPhoto"); });
     row->addWidget(m_addPhoto, 0, Qt::AlignTop);
 
@@ -83,8 +79,7 @@ KnifePhotoStrip::KnifePhotoStrip(std::shared_ptr<KnifeForm> form, QWidget* paren
     // Saved photos that did not download: named, with a way to try again.
     m_missingNotice = new QFrame(this);
     m_missingNotice->setObjectName(QStringLiteral("missingPhotosNotice"));
-    m_missingNotice->setStyleSheet(QStringLiteral("#missingPhotosNotice { background: #FFF3E0;"
-                                                  " border: 1px solid #FFB74D; border-radius: 8px; }"));
+    theme::styleNotice(m_missingNotice);
     auto* noticeLayout = new QHBoxLayout(m_missingNotice);
     noticeLayout->setContentsMargins(12, 6, 8, 6);
     m_missingText = new QLabel(m_missingNotice);
@@ -94,12 +89,9 @@ KnifePhotoStrip::KnifePhotoStrip(std::shared_ptr<KnifeForm> form, QWidget* paren
     noticeLayout->addWidget(m_missingText, 1);
     m_reload = new QPushButton(m_missingNotice);
     m_reload->setObjectName(QStringLiteral("reloadPhotosButton"));
-    m_reload->setCursor(Qt::PointingHandCursor);
     m_reload->setIcon(theme::materialIcon(knifeglyph::refresh, colors::primaryColor, 18));
-    m_reload->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none;"
-                                           " font-weight: 700; font-size: 14px; padding: 6px 10px; }"
-                                           "QPushButton:disabled { color: %2; }")
-                                .arg(colors::primaryColor.name(), colors::greyColor.name()));
+    m_reload->setFont(theme::font(14, 700));
+    theme::styleButton(m_reload, theme::ButtonKind::Text);
     connect(m_reload, &QPushButton::clicked, this,
             [this] { launch(this, reloadMissingPhotos(), "KnifePhotoStrip::reloadMissingPhotos"); });
     noticeLayout->addWidget(m_reload);
@@ -175,10 +167,11 @@ QWidget* KnifePhotoStrip::missingTile(int missing)
     placeholder->setText(name + QLatin1Char('\n') +
                          i18n(m_reloading ? QStringLiteral("loadingPhotos") : QStringLiteral("photoNotLoaded")));
     placeholder->setEnabled(!m_reloading);
-    placeholder->setStyleSheet(QStringLiteral("QToolButton { background: #F5F5F5; color: #424242; font-size: 14px;"
-                                              " border: 2px dashed #BDBDBD; border-radius: 6px; }"
+    placeholder->setStyleSheet(QStringLiteral("QToolButton { background: %2; color: %3; font-size: 14px;"
+                                              " border: 2px dashed %4; border-radius: 6px; }"
                                               "QToolButton:focus { border-color: %1; }")
-                                   .arg(colors::primaryColor.name()));
+                                   .arg(colors::primaryColor.name(), colors::emptyTileColor.name(),
+                                        colors::labelColor.name(), colors::emptyTileBorderColor.name()));
     connect(placeholder, &QToolButton::clicked, this,
             [this] { launch(this, reloadMissingPhotos(), "KnifePhotoStrip::reloadMissingPhotos"); });
     return placeholder;
@@ -246,24 +239,13 @@ QCoro::Task<> KnifePhotoStrip::openPhoto(int index)
     const QList<QByteArray> photos = m_form->photos();
     if (index < 0 || index >= photos.size())
         co_return;
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("photoDialog"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(12);
-    layout->addWidget(new PictureView(QImage::fromData(photos.at(index)), content), 1);
     const QString removeText = i18n(QStringLiteral("remove"));
-    auto* remove =
-        new QPushButton(theme::materialIcon(knifeglyph::deleteBin, colors::blankColor, 20), removeText, content);
+    auto* remove = new QPushButton(theme::materialIcon(knifeglyph::deleteBin, colors::blankColor, 20), removeText);
     remove->setObjectName(QStringLiteral("removePhotoButton"));
     remove->setAccessibleName(removeText);
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none;"
-                                         " border-radius: 6px; padding: 10px 24px; font-size: 16px;"
-                                         " font-weight: 600; }"
-                                         "QPushButton:focus { border: 2px solid %2; }")
-                              .arg(colors::redColor.name(), colors::darkColor.name(), colors::blankColor.name()));
-    layout->addWidget(remove, 0, Qt::AlignHCenter);
+    remove->setFont(theme::font(16, 600));
+    theme::styleButton(remove, theme::ButtonKind::Danger);
+    QWidget* content = createPhotoDialog(QImage::fromData(photos.at(index)), remove);
     QPointer<QWidget> dialog(content);
     connect(remove, &QPushButton::clicked, this, [this, dialog, index] {
         launch(this, confirmPhotoRemoval(dialog, index), "KnifePhotoStrip::confirmPhotoRemoval");

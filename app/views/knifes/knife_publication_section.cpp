@@ -2,15 +2,14 @@
 
 #include "helpers/async.h"
 #include "models/knife_form.h"
-#include "platform/clipboard.h"
 #include "platform/platform_registry.h"
 #include "platform/share_sheet.h"
 #include "platform/url_launcher.h"
 #include "services/catalog_config_service.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_glyphs.h"
+#include "widgets/copy_link.h"
 #include "widgets/custom_text_form_field.h"
-#include "widgets/snackbar.h"
 #include "widgets/theme.h"
 #include "widgets/toggle_switch.h"
 
@@ -28,12 +27,8 @@ QPushButton* outlinedButton(char16_t glyph, const QString& text, const QString& 
     auto* button = new QPushButton(theme::materialIcon(glyph, colors::primaryColor, 18), text, parent);
     button->setObjectName(objectName);
     button->setAccessibleName(text);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %1;"
-                                         " border-radius: 18px; padding: 7px 14px; font-size: 14px; }"
-                                         "QPushButton:hover { background: rgba(140, 72, 93, 0.08); }"
-                                         "QPushButton:focus { border-width: 2px; }")
-                              .arg(colors::primaryColor.name(), colors::blankColor.name()));
+    button->setFont(theme::font(14));
+    theme::styleButton(button, theme::ButtonKind::Secondary);
     return button;
 }
 
@@ -50,9 +45,9 @@ KnifePublicationSection::KnifePublicationSection(std::shared_ptr<KnifeForm> form
     : QFrame(parent), m_form(std::move(form))
 {
     setObjectName(QStringLiteral("publicationCard"));
-    setStyleSheet(QStringLiteral("#publicationCard { background: %1; border: 1px solid #E0E0E0;"
+    setStyleSheet(QStringLiteral("#publicationCard { background: %1; border: 1px solid %2;"
                                  " border-radius: 8px; }")
-                      .arg(colors::blankColor.name()));
+                      .arg(colors::blankColor.name(), colors::dividerColor.name()));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 8);
     layout->setSpacing(4);
@@ -71,15 +66,16 @@ KnifePublicationSection::KnifePublicationSection(std::shared_ptr<KnifeForm> form
     m_header->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent;"
                                            " font-size: 17px; font-weight: 600; color: %1;"
                                            " padding: 10px 8px; text-align: left; }"
-                                           "QToolButton:focus { background: rgba(140, 72, 93, 0.08); }")
-                                .arg(colors::blackColor.name()));
+                                           "QToolButton:focus { background: %2; }")
+                                .arg(colors::blackColor.name(), colors::primaryHoverColor.name()));
     connect(m_header, &QToolButton::toggled, this, &KnifePublicationSection::setExpanded);
     m_arrow = new QToolButton(this);
     m_arrow->setObjectName(QStringLiteral("publicationArrow"));
     m_arrow->setAccessibleName(heading);
     m_arrow->setFocusPolicy(Qt::NoFocus);
     m_arrow->setIconSize(QSize(24, 24));
-    m_arrow->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 8px; }"));
+    m_arrow->setFixedSize(40, 40);
+    theme::styleButton(m_arrow, theme::ButtonKind::Icon);
     connect(m_arrow, &QToolButton::clicked, m_header, &QToolButton::toggle);
     auto* headerRow = new QHBoxLayout;
     headerRow->setSpacing(0);
@@ -210,11 +206,7 @@ std::optional<QString> KnifePublicationSection::publicUrl() const
 
 void KnifePublicationSection::copyPublicLink()
 {
-    const auto link = publicUrl();
-    if (!link)
-        return;
-    facility<Clipboard>().setText(*link);
-    showToast(this, QStringLiteral("Link copiado"));
+    copyLinkWithToast(this, publicUrl());
 }
 
 QCoro::Task<> KnifePublicationSection::openPublicLink()
