@@ -129,6 +129,8 @@ private slots:
         QCOMPARE(page->body(), ContactListPage::Body::Empty);
         QCOMPARE(page->findChild<QLabel*>(QStringLiteral("clientEmptyText"))->text(),
                  i18n(QStringLiteral("clientAddNewClickButton")));
+        // A first answer slower than a second: the screen says what it waits for.
+        QTRY_COMPARE_WITH_TIMEOUT(page->body(), ContactListPage::Body::Loading, 3000);
         m_server.releaseHeld({200, listBody("clients", m_clients)});
         QTRY_COMPARE(page->body(), ContactListPage::Body::List);
 

@@ -83,26 +83,6 @@ inline void pressEnter(LabeledField* field)
     QTest::keyClick(editOf(field), Qt::Key_Return);
 }
 
-// With VORAK_SHOTS_DIR naming a folder, pictures of the window for a person to look at.
-class Shots
-{
-public:
-    Shots() : m_dir(qEnvironmentVariable("VORAK_SHOTS_DIR"))
-    {
-        if (!m_dir.isEmpty())
-            QDir().mkpath(m_dir);
-    }
-    bool wanted() const { return !m_dir.isEmpty(); }
-    void take(QWidget* window, const QString& name) const
-    {
-        QTest::qWait(150); // animations and late layouts settle
-        window->grab().save(m_dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
-private:
-    QString m_dir;
-};
-
 inline bool emulatorAvailable()
 {
     return !qEnvironmentVariableIsEmpty("FIREBASE_AUTH_EMULATOR_HOST");
