@@ -3,6 +3,8 @@
 // slowest frame is what a person feels), searching, and the memory held.
 // Runs offscreen; the page's own requests go to a closed port.
 
+#include "list_bench_support.h"
+
 #include "helpers/localization.h"
 #include "models/client.h"
 #include "models/json_support.h"
@@ -29,13 +31,6 @@
 namespace {
 
 constexpr int contactCount = 5000;
-
-std::string oid(const char* prefix, int n)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%022d", prefix, n);
-    return buffer;
-}
 
 // A client with every field filled, as the server sends it.
 Json client(int n)
@@ -82,18 +77,6 @@ const std::string& responseBytes()
     }();
     malloc_trim(0);
     return bytes;
-}
-
-long rssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 std::unique_ptr<ClientPage> newPage()
@@ -202,18 +185,7 @@ BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The page's own requests (the list, the avatars) go nowhere.
-    qputenv("VORAK_BACKEND_URL", "http://127.0.0.1:9");
-    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;default.debug=false;vorak.http.debug=false");
-    QApplication app(argc, argv);
-    Localization::instance().initialize();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::printf("response: %.1f MB for %d contacts\n", double(responseBytes().size()) / 1e6, contactCount);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runListBench(argc, argv, [] {
+        std::printf("response: %.1f MB for %d contacts\n", double(responseBytes().size()) / 1e6, contactCount);
+    });
 }

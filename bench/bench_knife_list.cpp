@@ -3,6 +3,8 @@
 // of 2000 and scrolling to the end, choosing another page, and the memory held.
 // Runs offscreen; the page's own start-up requests go to a closed port.
 
+#include "list_bench_support.h"
+
 #include "helpers/localization.h"
 #include "models/json_support.h"
 #include "models/knife.h"
@@ -28,13 +30,6 @@
 namespace {
 
 constexpr int knifeCount = 10000;
-
-std::string oid(const char* prefix, int n)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%022d", prefix, n);
-    return buffer;
-}
 
 std::string date(int n)
 {
@@ -114,18 +109,6 @@ const std::string& responseBytes()
     // Hand the generator's scratch memory back, so it is not counted as the list's.
     malloc_trim(0);
     return bytes;
-}
-
-long rssKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 // A page in a window of the usual size, its start-up requests settled.
@@ -244,18 +227,7 @@ BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Start-up requests of the page (catalogue address) go nowhere.
-    qputenv("VORAK_BACKEND_URL", "http://127.0.0.1:9");
-    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false;default.debug=false");
-    QApplication app(argc, argv);
-    Localization::instance().initialize();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::printf("response: %.1f MB for %d knives\n", double(responseBytes().size()) / 1e6, knifeCount);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runListBench(argc, argv, [] {
+        std::printf("response: %.1f MB for %d knives\n", double(responseBytes().size()) / 1e6, knifeCount);
+    });
 }

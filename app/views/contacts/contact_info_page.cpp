@@ -8,7 +8,6 @@
 #include "views/contacts/round_picture.h"
 #include "views/contacts/section_caption.h"
 #include "views/knifes/knife_action_menu.h"
-#include "views/knifes/knife_glyphs.h"
 #include "widgets/app_bar.h"
 #include "widgets/confirm_sheet.h"
 #include "widgets/photo_view.h"
@@ -173,22 +172,14 @@ void ContactInfoPage::buildActionMenu()
         m_menu = new KnifeActionMenu(this);
         connect(m_menu, &KnifeActionMenu::resized, this, &ContactInfoPage::placeActionMenu);
     }
-    m_menu->setEntries({
-        {i18n(QStringLiteral("edit")), knifeglyph::edit, colors::blankColor, QStringLiteral("editAction"),
-         [this] { edit(); }, colors::editColor},
-        {i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::blankColor, QStringLiteral("deleteAction"),
-         [this] { launch(this, confirmDelete(), "ContactInfoPage::confirmDelete"); }, colors::redColor},
-    });
+    m_menu->setEntries(KnifeActionMenu::editAndDelete(
+        [this] { edit(); }, [this] { launch(this, confirmDelete(), "ContactInfoPage::confirmDelete"); }));
 }
 
 void ContactInfoPage::placeActionMenu()
 {
-    if (!m_menu)
-        return;
-    m_menu->adjustSize();
-    // The menu keeps a margin of 6 around its buttons for their shadows.
-    m_menu->move(width() - m_menu->width() - 16 + 6, height() - m_menu->height() - 16 + 6);
-    m_menu->raise();
+    if (m_menu)
+        m_menu->placeInCorner();
 }
 
 void ContactInfoPage::resizeEvent(QResizeEvent* event)

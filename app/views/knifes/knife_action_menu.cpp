@@ -67,6 +67,27 @@ QPushButton* createExtendedFab(char16_t icon, const QString& text, const QString
     return button;
 }
 
+QList<KnifeActionMenu::Entry> KnifeActionMenu::editAndDelete(std::function<void()> onEdit,
+                                                             std::function<void()> onDelete)
+{
+    return {
+        {i18n(QStringLiteral("edit")), knifeglyph::edit, colors::blankColor, QStringLiteral("editAction"),
+         std::move(onEdit), colors::editColor},
+        {i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::blankColor, QStringLiteral("deleteAction"),
+         std::move(onDelete), colors::redColor},
+    };
+}
+
+void KnifeActionMenu::placeInCorner()
+{
+    if (!parentWidget())
+        return;
+    adjustSize();
+    // The menu keeps a margin of 6 around its buttons for their shadows.
+    move(parentWidget()->width() - width() - 16 + 6, parentWidget()->height() - height() - 16 + 6);
+    raise();
+}
+
 KnifeActionMenu::KnifeActionMenu(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("knifeActionMenu"));

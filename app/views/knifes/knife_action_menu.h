@@ -30,6 +30,12 @@ public:
 
     explicit KnifeActionMenu(QWidget* parent = nullptr);
 
+    // A detail screen's two entries in the current language: the pencil on
+    // blue ("editAction") and the bin on red ("deleteAction").
+    static QList<Entry> editAndDelete(std::function<void()> onEdit, std::function<void()> onDelete);
+    // Sits in the parent's bottom-right corner, above the page.
+    void placeInCorner();
+
     void setEntries(const QList<Entry>& entries);
     QStringList entryLabels() const;
     bool isOpen() const { return m_open; }

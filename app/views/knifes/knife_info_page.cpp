@@ -249,24 +249,14 @@ void KnifeInfoPage::buildActionMenu()
         m_menu = new KnifeActionMenu(this);
         connect(m_menu, &KnifeActionMenu::resized, this, &KnifeInfoPage::placeActionMenu);
     }
-    // Both entries on their colour: the pencil on blue, the bin on red.
-    const QList<KnifeActionMenu::Entry> entries = {
-        {i18n(QStringLiteral("edit")), knifeglyph::edit, colors::blankColor, QStringLiteral("editAction"),
-         [this] { edit(); }, colors::editColor},
-        {i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::blankColor, QStringLiteral("deleteAction"),
-         [this] { launch(this, confirmDelete(), "KnifeInfoPage::confirmDelete"); }, colors::redColor},
-    };
-    m_menu->setEntries(entries);
+    m_menu->setEntries(KnifeActionMenu::editAndDelete(
+        [this] { edit(); }, [this] { launch(this, confirmDelete(), "KnifeInfoPage::confirmDelete"); }));
 }
 
 void KnifeInfoPage::placeActionMenu()
 {
-    if (!m_menu)
-        return;
-    m_menu->adjustSize();
-    // The menu keeps a margin of 6 around its buttons for their shadows.
-    m_menu->move(width() - m_menu->width() - 16 + 6, height() - m_menu->height() - 16 + 6);
-    m_menu->raise();
+    if (m_menu)
+        m_menu->placeInCorner();
 }
 
 void KnifeInfoPage::resizeEvent(QResizeEvent* event)
