@@ -74,6 +74,7 @@ private slots:
         m_suppliers = {{"s1", "João", "Ferreira", "joao@aco.com", "11.222.333/0001-81", "Itu"}};
         m_listStatus = 200;
         m_holdLists = false;
+        m_photoStatus = 200;
         m_writeStatus = 200;
         m_writeBody = "{\"message\": \"ok\"}";
         m_picker = std::make_shared<ScriptedFilePicker>();
@@ -84,7 +85,8 @@ private slots:
             if (r.method == "GET" && r.path == QStringLiteral("/suppliers/u1"))
                 return listAnswer("suppliers", m_suppliers);
             if (r.path.startsWith(QStringLiteral("/photos/")))
-                return ScriptedResponse{200, pictureBytes(Qt::darkGreen), "image/png"};
+                return m_photoStatus == 200 ? ScriptedResponse{200, pictureBytes(Qt::darkGreen), "image/png"}
+                                            : ScriptedResponse{m_photoStatus, "{}"};
             if (r.method != "GET")
                 return ScriptedResponse{m_writeStatus, m_writeBody};
             return ScriptedResponse{404, "{}"};
@@ -320,6 +322,65 @@ private slots:
         QVERIFY(!m_args->client);
     }
 
+    // A stored picture that could not be fetched is not dropped unasked: the
+    // editor says so, offers another try, and asks before saving without it.
+    void unloadedPictureIsNotDroppedUnasked()
+    {
+        m_photoStatus = 503;
+        auto client = std::make_shared<Client>();
+        client->id = QStringLiteral("c1");
+        client->authUser = m_args->authUser;
+        client->firstName = QStringLiteral("Ana");
+        client->lastName = QStringLiteral("Souza");
+        client->photo = m_server.baseUrl() + QStringLiteral("/photos/c1.png");
+        m_args->client = client;
+        auto* editor = openPage<ClientAddPage>(QStringLiteral("/client_add"));
+        QTRY_VERIFY(!editor->isLoading());
+        QVERIFY(editor->isPictureMissing());
+        QVERIFY(editor->initError().has_value());
+        QVERIFY(editor->findChild<QWidget*>(QStringLiteral("initErrorBanner"))->isVisible());
+
+        const auto answerSheet = [editor](const char* button) {
+            QTRY_COMPARE(ModalLayer::openOver(editor).size(), 1);
+            ModalLayer::openOver(editor).first()->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        };
+        clickSave(editor);
+        answerSheet("cancelButton");
+        QTRY_VERIFY(ModalLayer::openOver(editor).isEmpty());
+        QVERIFY(writes().isEmpty());
+
+        // Another try that works brings the picture back; nothing is asked then.
+        m_photoStatus = 200;
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("retryButton")), Qt::LeftButton);
+        QTRY_VERIFY(editor->pictureButton()->hasPicture());
+        QVERIFY(!editor->isPictureMissing());
+        clickSave(editor);
+        QTRY_COMPARE(writes().size(), 1);
+        QVERIFY(Json::parse(writes().first().body.toStdString())["photo"].is_string());
+    }
+
+    // Confirmed, the save goes on without the picture.
+    void savingWithoutTheUnloadedPictureWhenConfirmed()
+    {
+        m_photoStatus = 404;
+        auto supplier = std::make_shared<Supplier>();
+        supplier->id = QStringLiteral("s1");
+        supplier->authUser = m_args->authUser;
+        supplier->firstName = QStringLiteral("Aços");
+        supplier->lastName = QStringLiteral("Brasil");
+        supplier->photo = m_server.baseUrl() + QStringLiteral("/photos/s1.png");
+        m_args->supplier = supplier;
+        m_args->isEdit = true;
+        auto* editor = openPage<SupplierAddPage>(QStringLiteral("/suppliers_add"));
+        QTRY_VERIFY(!editor->isLoading());
+        clickSave(editor);
+        QTRY_COMPARE(ModalLayer::openOver(editor).size(), 1);
+        ModalLayer::openOver(editor).first()->findChild<QPushButton*>(QStringLiteral("confirmButton"))->click();
+        QTRY_COMPARE(writes().size(), 1);
+        QVERIFY(Json::parse(writes().first().body.toStdString())["photo"].is_null());
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+    }
+
     // A refused or failed save keeps the editor and every input, and says so.
     void refusedSaveKeepsTheEditor_data()
     {
@@ -516,6 +577,7 @@ private:
     QList<ContactRow> m_suppliers;
     int m_listStatus = 200;
     bool m_holdLists = false;
+    int m_photoStatus = 200;
     int m_writeStatus = 200;
     QByteArray m_writeBody;
     std::shared_ptr<ScriptedFilePicker> m_picker;

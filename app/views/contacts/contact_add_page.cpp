@@ -10,6 +10,7 @@
 #include "views/contacts/round_picture.h"
 #include "views/contacts/section_caption.h"
 #include "views/knifes/knife_widgets.h"
+#include "widgets/confirm_sheet.h"
 #include "widgets/custom_text_form_field.h"
 #include "widgets/form.h"
 #include "widgets/progress_overlay.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -205,8 +208,13 @@ QCoro::Task<> ContactAddPage::loadRecord()
     QPointer<ContactAddPage> self(this);
     const std::optional<QByteArray> bytes = co_await getImagesFromString(m_editingRecord->photo);
     // A picture picked meanwhile is the user's newer choice.
-    if (self && !self->m_pictureBytes)
-        self->m_pictureBytes = bytes;
+    if (!self || self->m_pictureBytes)
+        co_return;
+    self->m_pictureBytes = bytes;
+    // Saving without it would delete the stored picture: say so, offer another try.
+    self->m_pictureMissing = !bytes && !self->m_editingRecord->photo.value_or(QString()).isEmpty();
+    if (self->m_pictureMissing)
+        throw std::runtime_error("the picture could not be loaded");
 }
 
 void ContactAddPage::loaded()
@@ -221,7 +229,19 @@ QCoro::Task<> ContactAddPage::pickPicture()
     if (!(self && self->isShown()) || !bytes)
         co_return;
     self->m_pictureBytes = bytes;
+    self->m_pictureMissing = false;
     self->m_picture->setPicture(QImage::fromData(*bytes));
+}
+
+QCoro::Task<bool> ContactAddPage::confirmSave()
+{
+    if (!m_pictureMissing)
+        co_return true;
+    ConfirmSheet sheet{i18n(QStringLiteral("warning")), i18n(QStringLiteral("contactPictureNotLoaded")),
+                       i18n(QStringLiteral("saveWithoutPicture")), i18n(QStringLiteral("cancel")),
+                       QStringLiteral("pictureMissingSheet")};
+    sheet.warning = true;
+    co_return co_await confirmSheet(this, sheet);
 }
 
 bool ContactAddPage::validateForm()

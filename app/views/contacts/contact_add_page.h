@@ -46,6 +46,8 @@ public:
     ChoiceField* documentTypeChoice() const { return m_documentType; }
     RoundPicture* pictureButton() const { return m_picture; }
     std::optional<QByteArray> heldPicture() const { return m_pictureBytes; }
+    // The record has a picture that could not be fetched (saving would drop it).
+    bool isPictureMissing() const { return m_pictureMissing; }
 
     void retranslate() override;
 
@@ -65,6 +67,7 @@ protected:
     void loaded() override;
     bool validateForm() override;
     QWidget* firstInvalidWidget() const override;
+    QCoro::Task<bool> confirmSave() override;
     QCoro::Task<> saveRecord(BusyScope& busy) override;
     void reportSaveFailure(const QString& text) override;
     QString errorPrefix() const override { return m_twin.errorPrefix; }
@@ -83,6 +86,7 @@ private:
     bool m_editing = false;
     std::unique_ptr<ContactForm> m_form;
     std::optional<QByteArray> m_pictureBytes;
+    bool m_pictureMissing = false;
 
     Form* m_checks = nullptr;
     RoundPicture* m_picture = nullptr;
