@@ -136,35 +136,35 @@ int checkDigit(const QString& digits, const QList<int>& weights)
 
 } // namespace
 
-QList<ContactForm::FieldSpec> ContactForm::fields(Twin twin)
+QList<ContactForm::FieldLayout> ContactForm::fields(Twin twin)
 {
     const QString none;
-    const auto spec = [&](Field f, const char* label, const QString& mask = QString(), InputKind kind = InputKind::Text,
-                          const char* hint = nullptr) {
+    const auto layout = [&](Field f, const char* label, const QString& mask = QString(),
+                            InputKind kind = InputKind::Text, const char* hint = nullptr) {
         const QString labelKey = QString::fromLatin1(label);
-        return FieldSpec{f, labelKey, hint ? QString::fromLatin1(hint) : labelKey, mask, kind};
+        return FieldLayout{f, labelKey, hint ? QString::fromLatin1(hint) : labelKey, mask, kind};
     };
     return {
-        spec(Field::FirstName, "firstName"),
-        spec(Field::LastName, "lastName"),
-        spec(Field::DocumentNumber, "document", cpfMask, InputKind::Digits),
-        spec(Field::StateRegistration, twin == Twin::Client ? "RG/IE" : "rgie", QStringLiteral("##########"),
-             InputKind::Digits),
-        spec(Field::Email, "email", none, InputKind::Email),
-        spec(Field::Website, "site"),
-        spec(Field::Facebook, "facebook"),
-        spec(Field::Instagram, "instagram"),
-        spec(Field::Phone, "phone", QStringLiteral("(##) ####-####"), InputKind::Phone),
-        spec(Field::Mobile, "cellphone", QStringLiteral("(##) #####-####"), InputKind::Phone),
-        spec(Field::PostalCode, "zipCode", QStringLiteral("#####-###"), InputKind::Digits),
-        spec(Field::Street, "street"),
-        spec(Field::Number, "number", none, InputKind::Digits),
-        spec(Field::Neighborhood, "district"),
-        spec(Field::Complement, "addressLine2", none, InputKind::Text, "optional"),
-        spec(Field::City, "city"),
-        spec(Field::State, "state"),
-        spec(Field::Country, "country"),
-        spec(Field::Notes, "notes", none, InputKind::MultiLine),
+        layout(Field::FirstName, "firstName"),
+        layout(Field::LastName, "lastName"),
+        layout(Field::DocumentNumber, "document", cpfMask, InputKind::Digits),
+        layout(Field::StateRegistration, twin == Twin::Client ? "RG/IE" : "rgie", QStringLiteral("##########"),
+               InputKind::Digits),
+        layout(Field::Email, "email", none, InputKind::Email),
+        layout(Field::Website, "site"),
+        layout(Field::Facebook, "facebook"),
+        layout(Field::Instagram, "instagram"),
+        layout(Field::Phone, "phone", QStringLiteral("(##) ####-####"), InputKind::Phone),
+        layout(Field::Mobile, "cellphone", QStringLiteral("(##) #####-####"), InputKind::Phone),
+        layout(Field::PostalCode, "zipCode", QStringLiteral("#####-###"), InputKind::Digits),
+        layout(Field::Street, "street"),
+        layout(Field::Number, "number", none, InputKind::Digits),
+        layout(Field::Neighborhood, "district"),
+        layout(Field::Complement, "addressLine2", none, InputKind::Text, "optional"),
+        layout(Field::City, "city"),
+        layout(Field::State, "state"),
+        layout(Field::Country, "country"),
+        layout(Field::Notes, "notes", none, InputKind::MultiLine),
     };
 }
 
@@ -178,11 +178,11 @@ QString ContactForm::fieldName(Field field)
     return QString::fromLatin1(names[static_cast<int>(field)]);
 }
 
-ContactForm::FieldSpec ContactForm::documentSpec() const
+ContactForm::FieldLayout ContactForm::documentLayout() const
 {
     const bool cpfType = cpfInForce();
     const QString label = cpfType ? QStringLiteral("document") : QStringLiteral("legalDocument");
-    return FieldSpec{Field::DocumentNumber, label, label, cpfType ? cpfMask : cnpjMask, InputKind::Digits};
+    return FieldLayout{Field::DocumentNumber, label, label, cpfType ? cpfMask : cnpjMask, InputKind::Digits};
 }
 
 void ContactForm::chooseDocumentType(const QString& type)
@@ -193,16 +193,16 @@ void ContactForm::chooseDocumentType(const QString& type)
 
 void ContactForm::fill(const ContactFields& record)
 {
-    for (const FieldSpec& spec : fields(Twin::Client))
-        m_texts.insert(spec.field, (record.*member(spec.field)).value_or(QString()));
+    for (const FieldLayout& layout : fields(Twin::Client))
+        m_texts.insert(layout.field, (record.*member(layout.field)).value_or(QString()));
     m_documentType = record.documentType.value_or(cpf);
 }
 
 void ContactForm::writeTo(ContactFields& record) const
 {
     record.documentType = m_documentType;
-    for (const FieldSpec& spec : fields(Twin::Client))
-        record.*member(spec.field) = text(spec.field);
+    for (const FieldLayout& layout : fields(Twin::Client))
+        record.*member(layout.field) = text(layout.field);
 }
 
 std::optional<QString> ContactForm::validate(Field field) const
@@ -225,9 +225,9 @@ std::optional<QString> ContactForm::validate(Field field) const
 QHash<ContactForm::Field, QString> ContactForm::validateAll() const
 {
     QHash<Field, QString> failures;
-    for (const FieldSpec& spec : fields(Twin::Client)) {
-        if (const std::optional<QString> message = validate(spec.field))
-            failures.insert(spec.field, *message);
+    for (const FieldLayout& layout : fields(Twin::Client)) {
+        if (const std::optional<QString> message = validate(layout.field))
+            failures.insert(layout.field, *message);
     }
     return failures;
 }

@@ -41,7 +41,7 @@ public:
 
     // What an input of the form looks like: its label key, hint key, mask
     // ("#" a digit, anything else inserted) and the kind of keyboard input.
-    struct FieldSpec
+    struct FieldLayout
     {
         Field field;
         QString labelKey;
@@ -56,11 +56,11 @@ public:
     static const QString cnpjMask;
 
     // Every field in the order of the form. The document number's label and
-    // mask follow the type in force (see documentSpec).
-    static QList<FieldSpec> fields(Twin twin);
+    // mask follow the type in force (see documentLayout).
+    static QList<FieldLayout> fields(Twin twin);
     // The record's name of the field ("firstName", "postalCode"…).
     static QString fieldName(Field field);
-    FieldSpec documentSpec() const;
+    FieldLayout documentLayout() const;
 
     QString text(Field field) const { return m_texts.value(field); }
     void setText(Field field, const QString& text) { m_texts.insert(field, text); }

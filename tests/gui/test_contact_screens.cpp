@@ -243,9 +243,9 @@ private slots:
         clickSave(editor);
         QCOMPARE(ProgressOverlay::text(), QStringLiteral("Verifique os campos destacados"));
         QStringList failing;
-        for (const ContactForm::FieldSpec& spec : ContactForm::fields(ContactForm::Twin::Client)) {
-            if (editor->field(spec.field)->hasError())
-                failing << ContactForm::fieldName(spec.field);
+        for (const ContactForm::FieldLayout& layout : ContactForm::fields(ContactForm::Twin::Client)) {
+            if (editor->field(layout.field)->hasError())
+                failing << ContactForm::fieldName(layout.field);
         }
         QCOMPARE(failing, (QStringList{"firstName", "lastName", "website"}));
         QCOMPARE(editor->field(Field::Website)->errorText(), QStringLiteral("Informe um site válido"));

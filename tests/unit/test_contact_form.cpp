@@ -92,13 +92,13 @@ private slots:
     {
         ContactForm form;
         QVERIFY(form.cpfInForce());
-        QCOMPARE(form.documentSpec().mask, ContactForm::cpfMask);
+        QCOMPARE(form.documentLayout().mask, ContactForm::cpfMask);
         form.setText(Field::DocumentNumber, QStringLiteral("529.982.247-25"));
         form.chooseDocumentType(ContactForm::cnpj);
         QVERIFY(form.text(Field::DocumentNumber).isEmpty());
         QVERIFY(!form.cpfInForce());
-        QCOMPARE(form.documentSpec().mask, ContactForm::cnpjMask);
-        QCOMPARE(form.documentSpec().labelKey, QStringLiteral("legalDocument"));
+        QCOMPARE(form.documentLayout().mask, ContactForm::cnpjMask);
+        QCOMPARE(form.documentLayout().labelKey, QStringLiteral("legalDocument"));
     }
 
     // An older record may carry another type: the CNPJ mask and check apply,
@@ -148,9 +148,9 @@ private slots:
     void labelsOfTheTwins()
     {
         const auto label = [](ContactForm::Twin twin) {
-            for (const ContactForm::FieldSpec& spec : ContactForm::fields(twin)) {
-                if (spec.field == Field::StateRegistration)
-                    return spec.labelKey;
+            for (const ContactForm::FieldLayout& layout : ContactForm::fields(twin)) {
+                if (layout.field == Field::StateRegistration)
+                    return layout.labelKey;
             }
             return QString();
         };

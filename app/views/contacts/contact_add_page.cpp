@@ -87,15 +87,15 @@ ContactAddPage::ContactAddPage(Twin twin, ContactPtr editing, ScreenArgumentsPtr
 
 ContactAddPage::~ContactAddPage() = default;
 
-CustomTextFormField* ContactAddPage::addField(const ContactForm::FieldSpec& spec)
+CustomTextFormField* ContactAddPage::addField(const ContactForm::FieldLayout& layout)
 {
     CustomTextFormFieldOptions options;
-    options.labelText = i18n(spec.labelKey);
-    options.hintText = i18n(spec.hintKey);
-    options.keyboardType = keyboardOf(spec.kind);
-    options.multiline = spec.kind == ContactForm::InputKind::MultiLine;
-    options.inputFormatters = maskOf(spec.mask);
-    const Field field = spec.field;
+    options.labelText = i18n(layout.labelKey);
+    options.hintText = i18n(layout.hintKey);
+    options.keyboardType = keyboardOf(layout.kind);
+    options.multiline = layout.kind == ContactForm::InputKind::MultiLine;
+    options.inputFormatters = maskOf(layout.mask);
+    const Field field = layout.field;
     options.validator = [this, field](const QString& value) {
         m_form->setText(field, value);
         return m_form->validate(field);
@@ -104,7 +104,7 @@ CustomTextFormField* ContactAddPage::addField(const ContactForm::FieldSpec& spec
     auto* widget = new CustomTextFormField(std::move(options), formBody());
     widget->setObjectName(ContactForm::fieldName(field) + QStringLiteral("Field"));
     m_fields.insert(field, widget);
-    m_labelKeys.insert(field, spec.labelKey);
+    m_labelKeys.insert(field, layout.labelKey);
     m_checks->addField(widget);
     return widget;
 }
@@ -112,9 +112,9 @@ CustomTextFormField* ContactAddPage::addField(const ContactForm::FieldSpec& spec
 void ContactAddPage::buildForm()
 {
     QVBoxLayout* column = formLayout();
-    const QList<ContactForm::FieldSpec> specs = ContactForm::fields(m_twin.kind);
-    for (const ContactForm::FieldSpec& spec : specs)
-        addField(spec);
+    const QList<ContactForm::FieldLayout> layouts = ContactForm::fields(m_twin.kind);
+    for (const ContactForm::FieldLayout& layout : layouts)
+        addField(layout);
 
     // 2. The picture
     m_picture = new RoundPicture(100, formBody());
@@ -140,7 +140,7 @@ void ContactAddPage::buildForm()
     connect(m_documentType->comboBox(), &QComboBox::activated, this, [this](int index) {
         m_form->chooseDocumentType(m_documentType->comboBox()->itemData(index).toString());
         m_fields.value(Field::DocumentNumber)->setText(QString());
-        applyDocumentSpec();
+        applyDocumentLayout();
     });
     column->addLayout(row({{m_documentType, 3}, {at(Field::DocumentNumber), 8}}));
     for (const Field field :
@@ -163,7 +163,7 @@ void ContactAddPage::buildForm()
     column->addStretch();
 
     refreshDocumentChoices();
-    applyDocumentSpec();
+    applyDocumentLayout();
 }
 
 void ContactAddPage::refreshDocumentChoices()
@@ -181,14 +181,14 @@ void ContactAddPage::refreshDocumentChoices()
     combo->setCurrentIndex(combo->findData(m_form->documentType()));
 }
 
-void ContactAddPage::applyDocumentSpec()
+void ContactAddPage::applyDocumentLayout()
 {
-    const ContactForm::FieldSpec spec = m_form->documentSpec();
+    const ContactForm::FieldLayout layout = m_form->documentLayout();
     CustomTextFormField* number = m_fields.value(Field::DocumentNumber);
-    number->setLabel(i18n(spec.labelKey));
-    number->setHintText(i18n(spec.hintKey));
-    number->setInputFormatters(maskOf(spec.mask));
-    m_labelKeys.insert(Field::DocumentNumber, spec.labelKey);
+    number->setLabel(i18n(layout.labelKey));
+    number->setHintText(i18n(layout.hintKey));
+    number->setInputFormatters(maskOf(layout.mask));
+    m_labelKeys.insert(Field::DocumentNumber, layout.labelKey);
 }
 
 void ContactAddPage::showForm()
@@ -196,7 +196,7 @@ void ContactAddPage::showForm()
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         it.value()->setText(m_form->text(it.key()));
     refreshDocumentChoices();
-    applyDocumentSpec();
+    applyDocumentLayout();
     m_picture->setPicture(m_pictureBytes ? QImage::fromData(*m_pictureBytes) : QImage());
     m_picture->setAccessibleName(i18n(QStringLiteral("choosePicture")));
 }
@@ -251,8 +251,8 @@ bool ContactAddPage::validateForm()
 
 QWidget* ContactAddPage::firstInvalidWidget() const
 {
-    for (const ContactForm::FieldSpec& spec : ContactForm::fields(m_twin.kind)) {
-        if (CustomTextFormField* field = m_fields.value(spec.field); field && field->hasError())
+    for (const ContactForm::FieldLayout& layout : ContactForm::fields(m_twin.kind)) {
+        if (CustomTextFormField* field = m_fields.value(layout.field); field && field->hasError())
             return field;
     }
     return nullptr;
@@ -293,13 +293,13 @@ void ContactAddPage::retranslate()
     RecordEditorPage::retranslate();
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         it.value()->setLabel(i18n(m_labelKeys.value(it.key())));
-    for (const ContactForm::FieldSpec& spec : ContactForm::fields(m_twin.kind)) {
-        if (spec.field != Field::DocumentNumber)
-            m_fields.value(spec.field)->setHintText(i18n(spec.hintKey));
+    for (const ContactForm::FieldLayout& layout : ContactForm::fields(m_twin.kind)) {
+        if (layout.field != Field::DocumentNumber)
+            m_fields.value(layout.field)->setHintText(i18n(layout.hintKey));
     }
     for (const auto& [caption, key] : std::as_const(m_captions))
         caption->setText(i18n(key));
     m_documentType->setLabel(i18n(QStringLiteral("documentType")));
     refreshDocumentChoices();
-    applyDocumentSpec();
+    applyDocumentLayout();
 }

@@ -74,8 +74,8 @@ protected:
 
 private:
     void buildForm();
-    CustomTextFormField* addField(const ContactForm::FieldSpec& spec);
-    void applyDocumentSpec();
+    CustomTextFormField* addField(const ContactForm::FieldLayout& layout);
+    void applyDocumentLayout();
     void showForm();
     void refreshDocumentChoices();
     QCoro::Task<> pickPicture();
