@@ -170,22 +170,10 @@ void ContactInfoPage::buildActionMenu()
 {
     if (!m_menu) {
         m_menu = new KnifeActionMenu(this);
-        connect(m_menu, &KnifeActionMenu::resized, this, &ContactInfoPage::placeActionMenu);
+        m_menu->keepInCorner();
     }
     m_menu->setEntries(KnifeActionMenu::editAndDelete(
         [this] { edit(); }, [this] { launch(this, confirmDelete(), "ContactInfoPage::confirmDelete"); }));
-}
-
-void ContactInfoPage::placeActionMenu()
-{
-    if (m_menu)
-        m_menu->placeInCorner();
-}
-
-void ContactInfoPage::resizeEvent(QResizeEvent* event)
-{
-    Page::resizeEvent(event);
-    placeActionMenu();
 }
 
 void ContactInfoPage::retranslate()

@@ -53,13 +53,10 @@ protected:
     virtual void selectForEdit(ScreenArguments& arguments) const = 0;
     virtual QCoro::Task<std::optional<ResponseAPI>> remove(ContactPtr contact) = 0;
 
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QWidget* buildBody();
     void buildRows();
     void buildActionMenu();
-    void placeActionMenu();
     void edit();
     QCoro::Task<> loadPicture();
     QCoro::Task<> confirmDelete();

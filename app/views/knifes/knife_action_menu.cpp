@@ -88,6 +88,16 @@ void KnifeActionMenu::placeInCorner()
     raise();
 }
 
+void KnifeActionMenu::keepInCorner()
+{
+    if (m_cornered || !parentWidget())
+        return;
+    m_cornered = true;
+    parentWidget()->installEventFilter(this);
+    connect(this, &KnifeActionMenu::resized, this, &KnifeActionMenu::placeInCorner);
+    placeInCorner();
+}
+
 KnifeActionMenu::KnifeActionMenu(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("knifeActionMenu"));
@@ -188,8 +198,12 @@ void KnifeActionMenu::rebuild()
 
 bool KnifeActionMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scrim && watched == parentWidget() && event->type() == QEvent::Resize)
-        m_scrim->setGeometry(parentWidget()->rect());
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        if (m_scrim)
+            m_scrim->setGeometry(parentWidget()->rect());
+        if (m_cornered)
+            placeInCorner();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

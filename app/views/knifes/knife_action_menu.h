@@ -35,6 +35,8 @@ public:
     static QList<Entry> editAndDelete(std::function<void()> onEdit, std::function<void()> onDelete);
     // Sits in the parent's bottom-right corner, above the page.
     void placeInCorner();
+    // From now on stays in that corner when it or its parent changes size.
+    void keepInCorner();
 
     void setEntries(const QList<Entry>& entries);
     QStringList entryLabels() const;
@@ -59,6 +61,7 @@ private:
     QPushButton* m_toggle;
     QWidget* m_scrim = nullptr; // veils the screen while open; a tap on it closes the menu
     bool m_open = false;
+    bool m_cornered = false;
 };
 
 // The extended floating button: an icon and a text on the primary colour.

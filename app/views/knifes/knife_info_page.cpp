@@ -247,22 +247,10 @@ void KnifeInfoPage::buildActionMenu()
 {
     if (!m_menu) {
         m_menu = new KnifeActionMenu(this);
-        connect(m_menu, &KnifeActionMenu::resized, this, &KnifeInfoPage::placeActionMenu);
+        m_menu->keepInCorner();
     }
     m_menu->setEntries(KnifeActionMenu::editAndDelete(
         [this] { edit(); }, [this] { launch(this, confirmDelete(), "KnifeInfoPage::confirmDelete"); }));
-}
-
-void KnifeInfoPage::placeActionMenu()
-{
-    if (m_menu)
-        m_menu->placeInCorner();
-}
-
-void KnifeInfoPage::resizeEvent(QResizeEvent* event)
-{
-    Page::resizeEvent(event);
-    placeActionMenu();
 }
 
 void KnifeInfoPage::retranslate()

@@ -51,15 +51,11 @@ public:
     QList<RowText*> rows() const { return m_rows; }
     KnifeActionMenu* actionMenu() const { return m_menu; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void recoverDate();
     QWidget* buildBody();
     void buildActionMenu();
     void buildRows();
-    void placeActionMenu();
 
     QCoro::Task<> print();
     void edit();
