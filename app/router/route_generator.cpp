@@ -10,10 +10,10 @@
 #include "views/knifes/knife_info_page.h"
 #include "views/clients/client_add_page.h"
 #include "views/clients/client_info_page.h"
-#include "views/pending_page.h"
 #include "views/suppliers/supplier_add_page.h"
 #include "views/suppliers/supplier_info_page.h"
 #include "views/route_not_found_page.h"
+#include "views/store/store_profile_page.h"
 #include "views/settings/settings_page.h"
 #include "views/settings/settings_profile_page.h"
 #include "views/splash_page.h"
@@ -57,12 +57,9 @@ const std::unordered_map<QString, Builder>& routes()
          [](ScreenArgumentsPtr arguments) -> Page* { return new KnifeInfoPage(arguments); }},
         {QStringLiteral("/settings"),
          [](ScreenArgumentsPtr arguments) -> Page* { return new SettingsPage(std::move(arguments)); }},
-        // These two screens take no arguments: a value given is dropped.
+        // These screens take no arguments: a value given is dropped.
         {QStringLiteral("/settingsProfile"), [](ScreenArgumentsPtr) -> Page* { return new SettingsProfilePage; }},
-        {QStringLiteral("/storeProfile"),
-         [](ScreenArgumentsPtr) -> Page* {
-             return new PendingPage(QStringLiteral("StoreProfilePage"), QStringLiteral("Minha Loja"), nullptr);
-         }},
+        {QStringLiteral("/storeProfile"), [](ScreenArgumentsPtr) -> Page* { return new StoreProfilePage; }},
     };
     return table;
 }

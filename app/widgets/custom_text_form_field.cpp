@@ -91,6 +91,18 @@ CustomTextFormField::CustomTextFormField(CustomTextFormFieldOptions options, QWi
         m_line->setObjectName(QStringLiteral("editor"));
         m_line->setFrame(false);
         styleEditor(m_line);
+        if (!options.prefixText.isEmpty()) {
+            // Part of the value as the reader sees it, not of the text: it never enters the editor.
+            m_prefix = new QLabel(options.prefixText, box());
+            m_prefix->setObjectName(QStringLiteral("prefix"));
+            m_prefix->setFont(theme::font(kTextPx));
+            m_prefix->setContentsMargins(kTextInset, 0, 0, 0);
+            QPalette prefixPalette = m_prefix->palette();
+            prefixPalette.setColor(QPalette::WindowText, kQuietColor);
+            m_prefix->setPalette(prefixPalette);
+            m_prefix->hide();
+            row->addWidget(m_prefix);
+        }
         row->addWidget(m_line);
         attachEditor(m_line);
     }
@@ -168,6 +180,9 @@ void CustomTextFormField::refresh()
         m_line->setPlaceholderText(placeholder);
     if (m_plain)
         m_plain->setPlaceholderText(placeholder);
+    // Beside the resting label it would read as part of it.
+    if (m_prefix)
+        m_prefix->setVisible(isLabelFloating());
 }
 
 QRectF CustomTextFormField::outline() const
@@ -229,6 +244,9 @@ void CustomTextFormField::fitPlainHeight()
 
 bool CustomTextFormField::eventFilter(QObject* watched, QEvent* event)
 {
+    // A new width wraps the lines anew without the layout reporting a new size.
+    if (m_plain && watched == m_plain->viewport() && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &CustomTextFormField::fitPlainHeight, Qt::QueuedConnection);
     const bool tapTarget = (m_line && watched == m_line) || (m_plain && watched == m_plain->viewport());
     if (tapTarget && event->type() == QEvent::MouseButtonRelease && m_onTap) {
         const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -2,6 +2,7 @@
 
 #include "widgets/labeled_field.h"
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -13,6 +14,7 @@ struct CustomTextFormFieldOptions
     KeyboardType keyboardType = KeyboardType::Text;
     bool readOnly = false;
     bool multiline = false; // grows with its text instead of keeping one line
+    QString prefixText;     // shown before the text once the label has floated (single-line only)
     FieldValidator validator;
     InputFormatters inputFormatters;
     std::function<void()> onTap;
@@ -54,6 +56,7 @@ private:
 
     QLineEdit* m_line = nullptr;
     QPlainTextEdit* m_plain = nullptr;
+    QLabel* m_prefix = nullptr;
     QString m_hint;
     bool m_readOnly = false;
     std::function<void()> m_onTap;

@@ -209,7 +209,7 @@ QCoro::Task<> RecordEditorPage::runSave()
     QPointer<RecordEditorPage> self(this);
     showSaveMessage(QString());
     if (!validateForm()) {
-        reportSaveFailure(i18n(QStringLiteral("checkFieldsError")));
+        reportInvalidForm();
         scrollToFirstError();
         co_return;
     }
@@ -220,7 +220,7 @@ QCoro::Task<> RecordEditorPage::runSave()
             if (!(self && self->isShown()) || !confirmed)
                 co_return;
         }
-        BusyScope busy(self->m_busy, i18n(QStringLiteral("loading")));
+        BusyScope busy(self->m_busy, self->savingText());
         co_await self->saveRecord(busy);
     } catch (const std::exception& e) {
         if (self)
@@ -230,6 +230,16 @@ QCoro::Task<> RecordEditorPage::runSave()
         if (self)
             self->reportSaveFailure(self->errorPrefix() + QStringLiteral("unknown error"));
     }
+}
+
+void RecordEditorPage::reportInvalidForm()
+{
+    reportSaveFailure(i18n(QStringLiteral("checkFieldsError")));
+}
+
+QString RecordEditorPage::savingText() const
+{
+    return i18n(QStringLiteral("loading"));
 }
 
 void RecordEditorPage::showSaveMessage(const QString& text)

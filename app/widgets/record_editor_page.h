@@ -62,6 +62,10 @@ protected:
     // What a failed save says ("Erro: " and the error's text): under the save
     // button and in the snack bar; an editor may say it its own way.
     virtual void reportSaveFailure(const QString& text) { showSaveFailure(text); }
+    // A form that failed its checks: by default "check the fields" under the save button and in the snack bar.
+    virtual void reportInvalidForm();
+    // What the busy overlay says while saving.
+    virtual QString savingText() const;
     // Put before the text of an error raised while saving.
     virtual QString errorPrefix() const { return QStringLiteral("Erro: "); }
     // The form shows at once, and is filled when the start sequence ends.

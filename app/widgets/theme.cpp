@@ -280,4 +280,14 @@ void styleButton(QAbstractButton* button, ButtonKind kind, const QColor& accent)
     button->setCursor(Qt::PointingHandCursor);
 }
 
+QPushButton* outlinedIconButton(char16_t glyph, const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(materialIcon(glyph, colors::primaryColor, 18), text, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setFont(font(14));
+    styleButton(button, ButtonKind::Secondary);
+    return button;
+}
+
 } // namespace theme

@@ -9,6 +9,7 @@
 class QAbstractButton;
 class QApplication;
 class QFrame;
+class QPushButton;
 class QWidget;
 
 // The light theme, the typefaces and the Material icons of the application.
@@ -72,6 +73,8 @@ enum class ButtonKind {
 
 // Styles a button as `kind`; `accent` replaces the primary colour where the kind has one.
 void styleButton(QAbstractButton* button, ButtonKind kind, const QColor& accent = QColor());
+// An outlined (Secondary) button with an accent icon before its text.
+QPushButton* outlinedIconButton(char16_t glyph, const QString& text, const QString& objectName, QWidget* parent);
 // The style sheet behind styleButton, for a button type of its own (e.g. "QToolButton").
 QString buttonStyleSheet(ButtonKind kind, const QColor& accent = QColor(), const char* type = "QPushButton");
 

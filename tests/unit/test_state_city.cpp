@@ -23,17 +23,18 @@ private slots:
     void stateTables()
     {
         const QStringList& states = StateCityProcess::allStates();
-        QCOMPARE(states.size(), 26);
+        QCOMPARE(states.size(), 27);
         QCOMPARE(states.first(), QStringLiteral("Acre"));
         QCOMPARE(states.at(2), QStringLiteral("Amapá"));
         QCOMPARE(states.last(), QStringLiteral("Tocantins"));
         QCOMPARE(StateCityProcess::stateAbbreviationsMap().value("SP"), QStringLiteral("São Paulo"));
         QCOMPARE(StateCityProcess::stateAbbreviations().value(QStringLiteral("Espírito Santo")), QStringLiteral("ES"));
-        QVERIFY(!StateCityProcess::stateAbbreviationsMap().contains("DF"));
-        QVERIFY(!states.contains(QStringLiteral("Distrito Federal")));
+        // A store in Brasília must be able to name its state, in alphabetical place.
+        QCOMPARE(StateCityProcess::stateAbbreviationsMap().value("DF"), QStringLiteral("Distrito Federal"));
+        QCOMPARE(states.indexOf(QStringLiteral("Distrito Federal")), states.indexOf(QStringLiteral("Ceará")) + 1);
 
-        QCOMPARE(StateCityProcess::stateAbbreviations().size(), 26);
-        QCOMPARE(StateCityProcess::stateAbbreviationsMap().size(), 26);
+        QCOMPARE(StateCityProcess::stateAbbreviations().size(), 27);
+        QCOMPARE(StateCityProcess::stateAbbreviationsMap().size(), 27);
         for (const QString& state : states) {
             const QString code = StateCityProcess::stateAbbreviations().value(state);
             QVERIFY2(code.size() == 2 && code == code.toUpper(), qPrintable(state));

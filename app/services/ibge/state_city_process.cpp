@@ -23,6 +23,7 @@ constexpr State states[] = {
     {u"Amazonas", u"AM"},
     {u"Bahia", u"BA"},
     {u"Ceará", u"CE"},
+    {u"Distrito Federal", u"DF"},
     {u"Espírito Santo", u"ES"},
     {u"Goiás", u"GO"},
     {u"Maranhão", u"MA"},

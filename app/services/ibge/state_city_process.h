@@ -10,9 +10,9 @@
 
 #include <optional>
 
-// The Brazilian states the store profile offers (the Federal District is not
-// one of them), the cities of a state from the IBGE locality service, and the
-// text form used to match typed text against city names.
+// The Brazilian states (and the Federal District) the store profile offers,
+// the cities of a state from the IBGE locality service, and the text form
+// used to match typed text against city names.
 class StateCityProcess
 {
 public:

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-RoundPicture::RoundPicture(int radius, QWidget* parent) : QAbstractButton(parent), m_radius(radius)
+RoundPicture::RoundPicture(int radius, QWidget* parent)
+    : QAbstractButton(parent), m_radius(radius), m_ground(colors::greyColor)
 {
     setFixedSize(2 * radius, 2 * radius);
     setFocusPolicy(Qt::StrongFocus);
@@ -27,6 +28,33 @@ void RoundPicture::setPlaceholderIcon(char16_t glyph, const QColor& color, int s
     update();
 }
 
+void RoundPicture::setStrip(int height, qreal cornerRadius)
+{
+    m_corner = cornerRadius;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_scaled = QImage();
+    update();
+}
+
+void RoundPicture::setGround(const QColor& color)
+{
+    m_ground = color;
+    update();
+}
+
+QPainterPath RoundPicture::shape(const QRectF& area) const
+{
+    QPainterPath path;
+    if (m_corner < 0)
+        path.addEllipse(area);
+    else
+        path.addRoundedRect(area, m_corner, m_corner);
+    return path;
+}
+
 void RoundPicture::setPlaceholderText(const QString& text, const QColor& color, int pixelSize)
 {
     m_placeholderText = text;
@@ -41,10 +69,9 @@ void RoundPicture::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QPainterPath clip;
-    clip.addEllipse(circle);
+    const QPainterPath clip = shape(circle);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(colors::greyColor);
+    painter.setBrush(m_ground);
     painter.drawPath(clip);
     if (!m_picture.isNull()) {
         const qreal ratio = devicePixelRatioF();
@@ -72,6 +99,6 @@ void RoundPicture::paintEvent(QPaintEvent*)
         painter.setClipping(false);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(colors::primaryColor, 2));
-        painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        painter.drawPath(shape(circle.adjusted(1, 1, -1, -1)));
     }
 }

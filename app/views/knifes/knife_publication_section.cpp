@@ -22,16 +22,6 @@
 namespace {
 constexpr int kFieldInset = 4; // the fields draw their frames this far inside their edges
 
-QPushButton* outlinedButton(char16_t glyph, const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* button = new QPushButton(theme::materialIcon(glyph, colors::primaryColor, 18), text, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    button->setFont(theme::font(14));
-    theme::styleButton(button, theme::ButtonKind::Secondary);
-    return button;
-}
-
 // Writes the form's value into a field only when it differs, so the cursor stays where it is.
 void showText(CustomTextFormField* field, const QString& text)
 {
@@ -146,15 +136,15 @@ KnifePublicationSection::KnifePublicationSection(std::shared_ptr<KnifeForm> form
     auto* links = new QHBoxLayout(m_linkButtons);
     links->setContentsMargins(4, 4, 4, 4);
     links->setSpacing(8);
-    auto* copy = outlinedButton(knifeglyph::contentCopy, QStringLiteral("Copiar link"),
-                                QStringLiteral("copyLinkButton"), m_linkButtons);
+    auto* copy = theme::outlinedIconButton(knifeglyph::contentCopy, QStringLiteral("Copiar link"),
+                                           QStringLiteral("copyLinkButton"), m_linkButtons);
     connect(copy, &QPushButton::clicked, this, &KnifePublicationSection::copyPublicLink);
-    auto* open = outlinedButton(knifeglyph::openInNew, QStringLiteral("Ver página pública"),
-                                QStringLiteral("openLinkButton"), m_linkButtons);
+    auto* open = theme::outlinedIconButton(knifeglyph::openInNew, QStringLiteral("Ver página pública"),
+                                           QStringLiteral("openLinkButton"), m_linkButtons);
     connect(open, &QPushButton::clicked, this,
             [this] { launch(this, openPublicLink(), "KnifePublicationSection::openPublicLink"); });
-    auto* share = outlinedButton(knifeglyph::share, QStringLiteral("Compartilhar WhatsApp"),
-                                 QStringLiteral("shareWhatsAppButton"), m_linkButtons);
+    auto* share = theme::outlinedIconButton(knifeglyph::share, QStringLiteral("Compartilhar WhatsApp"),
+                                            QStringLiteral("shareWhatsAppButton"), m_linkButtons);
     connect(share, &QPushButton::clicked, this,
             [this] { launch(this, shareOnWhatsApp(), "KnifePublicationSection::shareOnWhatsApp"); });
     links->addWidget(copy);
