@@ -2,12 +2,26 @@
 
 #include "api_parts.h"
 #include "catalogue_pages.h"
+#include "city_list.h"
 #include "picture_store.h"
 #include "store.h"
 
 #include <QRegularExpression>
 
 using namespace ApiParts;
+
+namespace {
+
+HttpReply citiesOf(const QString& state)
+{
+    const CityList& cities = CityList::builtIn();
+    // An empty answer would read as a state without cities.
+    if (cities.size() == 0)
+        return HttpReply::message(500, QStringLiteral("The city list is unavailable"));
+    return HttpReply::content(200, "application/json", cities.answer(state));
+}
+
+} // namespace
 
 void Api::addPublicRoutes()
 {
@@ -22,6 +36,10 @@ void Api::addPublicRoutes()
     if (!m_cataloguePrefix.isEmpty())
         m_routes.add("GET", m_cataloguePrefix + QStringList{QStringLiteral("loja"), QStringLiteral("<...>")},
                      Access::Public, pages);
+    // A state's municipalities in the shape of the IBGE locality service, so
+    // that a client pointed here offers city names without reaching it.
+    m_routes.add("GET", QStringLiteral("api/v1/localidades/estados/<>/municipios"), Access::Public,
+                 Endpoint::answer([](const Call& call) { return citiesOf(call.args.at(0)); }));
     // A liveness probe: the root is no resource, so other methods find nothing.
     m_routes.add("GET", QString(), Access::Public,
                  Endpoint::answer([](const Call&) { return HttpReply::message(200, QStringLiteral("vorak-server")); }));

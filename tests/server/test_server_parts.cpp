@@ -1,7 +1,9 @@
-// Parts of vorak-server that are plain logic: the bounded answer cache and
-// which address a request is counted under behind reverse proxies.
+// Parts of vorak-server that are plain logic: the bounded answer cache,
+// which address a request is counted under behind reverse proxies, and the
+// reading of the city list.
 
 #include "answer_cache.h"
+#include "city_list.h"
 #include "server_config.h"
 #include "trusted_proxies.h"
 
@@ -138,6 +140,31 @@ private slots:
         if (!trustedAddress.isEmpty())
             QVERIFY(config.trustedProxies.contains(QHostAddress(trustedAddress)));
         QVERIFY(!config.trustedProxies.contains(QHostAddress(QStringLiteral("203.0.113.5"))));
+    }
+
+    // A damaged list is refused whole: served, it would pass off states as having no cities.
+    void cityListRefusesMalformedLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("well formed") << QByteArray("3509502,SP,Campinas") << true;
+        QTest::newRow("no name") << QByteArray("3509502,SP,") << false;
+        QTest::newRow("a name with a comma") << QByteArray("3509502,SP,Campinas,SP") << false;
+        QTest::newRow("six digits") << QByteArray("350950,SP,Campinas") << false;
+        QTest::newRow("id as text") << QByteArray("35O9502,SP,Campinas") << false;
+        QTest::newRow("code in lower case") << QByteArray("3509502,sp,Campinas") << false;
+        QTest::newRow("an id of another state") << QByteArray("3304557,SP,Rio de Janeiro") << false;
+    }
+    void cityListRefusesMalformedLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, read);
+        QString error;
+        const auto list = CityList::fromCsv("id,uf,nome\n3550308,SP,São Paulo\n" + line + "\n", error);
+        QCOMPARE(list.has_value(), read);
+        QCOMPARE(error.isEmpty(), read);
+        if (!read)
+            QVERIFY2(error.contains(QLatin1String("line 3")), qPrintable(error));
     }
 };
 
