@@ -1,5 +1,6 @@
 #include "models/store_profile_form.h"
 
+#include "helpers/filtering_text_input_formatter.h"
 #include "helpers/mask_text_input_formatter.h"
 #include "helpers/public_links.h"
 #include "models/store_profile.h"
@@ -12,6 +13,37 @@ const QString StoreProfileForm::foreignMask = QStringLiteral("################")
 const QString StoreProfileForm::socialCharacters = QStringLiteral("[a-zA-Z0-9._-]");
 const QString StoreProfileForm::instagramDomain = QStringLiteral("instagram.com");
 const QString StoreProfileForm::facebookDomain = QStringLiteral("facebook.com");
+
+namespace {
+
+class SocialAccountFormatter : public TextInputFormatter
+{
+public:
+    explicit SocialAccountFormatter(QString domain)
+        : m_domain(std::move(domain)), m_filter(StoreProfileForm::socialCharacters)
+    {
+    }
+
+    TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
+                                      const TextEditingValue& newValue) const override
+    {
+        const Change change = changeBetween(oldValue.text, newValue.text);
+        if (change.inserted <= 1)
+            return m_filter.formatEditUpdate(oldValue, newValue);
+        // A pasted address would otherwise run its scheme and domain into the name.
+        const QString before = oldValue.text.left(change.start);
+        const QString pasted = StoreProfileForm::stripSocial(newValue.text.mid(change.start, change.inserted), m_domain);
+        const QString after = oldValue.text.mid(change.start + change.removed);
+        const QString kept = m_filter.filter(before + pasted);
+        return {kept + m_filter.filter(after), int(kept.size())};
+    }
+
+private:
+    QString m_domain;
+    FilteringTextInputFormatter m_filter;
+};
+
+} // namespace
 
 StoreProfileForm::StoreProfileForm() : m_country(brazil) {}
 
@@ -152,6 +184,11 @@ QString StoreProfileForm::stripSocial(const std::optional<QString>& value, const
     text.remove(domain);
     text.remove(QLatin1Char('/'));
     return text.trimmed();
+}
+
+std::shared_ptr<const TextInputFormatter> StoreProfileForm::socialFormatter(const QString& domain)
+{
+    return std::make_shared<SocialAccountFormatter>(domain);
 }
 
 std::optional<QString> StoreProfileForm::socialUrl(const QString& input, const QString& domain)

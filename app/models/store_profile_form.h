@@ -12,6 +12,7 @@
 #include <optional>
 
 class StoreProfile;
+class TextInputFormatter;
 
 // What the store profile screen holds, without widgets: the profile turned
 // into inputs and back, the slug that follows the name, the WhatsApp and
@@ -81,6 +82,9 @@ public:
 
     // The stored value without scheme, "www.", domain and slashes.
     static QString stripSocial(const std::optional<QString>& value, const QString& domain);
+    // What a social account input lets through: the account characters, and
+    // of a pasted address only its account name.
+    static std::shared_ptr<const TextInputFormatter> socialFormatter(const QString& domain);
     // "instagram.com/<name>" from what was typed; none when nothing is left.
     static std::optional<QString> socialUrl(const QString& input, const QString& domain);
     // "55" and the digits for Brazil, the digits alone otherwise; none without digits.

@@ -2,7 +2,7 @@
 // WhatsApp and social account rules both ways, the state and its cities, the
 // checks, and the profile it sends.
 
-#include "helpers/filtering_text_input_formatter.h"
+#include "helpers/text_input_formatter.h"
 #include "models/store_profile.h"
 #include "models/store_profile_form.h"
 
@@ -130,10 +130,21 @@ private slots:
         QCOMPARE(StoreProfileForm::socialUrl(shown, domain),
                  saved.isEmpty() ? std::nullopt : std::optional<QString>(saved));
         QCOMPARE(StoreProfileForm::stripSocial(std::nullopt, domain), QString());
-        // What the input lets through as it is typed.
-        const FilteringTextInputFormatter filter(StoreProfileForm::socialCharacters);
-        QCOMPARE(filter.formatEditUpdate({}, {QStringLiteral("faça @sp/ã.1_x-"), 6}),
-                 (TextEditingValue{QStringLiteral("faasp.1_x-"), 3}));
+    }
+
+    // Typed characters outside the account's set are dropped; a pasted address
+    // leaves only its account name.
+    void socialInput()
+    {
+        const auto input = StoreProfileForm::socialFormatter(StoreProfileForm::instagramDomain);
+        QCOMPARE(input->formatEditUpdate({QStringLiteral("fac"), 3}, {QStringLiteral("fac/"), 4}),
+                 (TextEditingValue{QStringLiteral("fac"), 3}));
+        QCOMPARE(input->formatEditUpdate({QStringLiteral("fac"), 3}, {QStringLiteral("faca"), 4}),
+                 (TextEditingValue{QStringLiteral("faca"), 4}));
+        QCOMPARE(input->formatEditUpdate({}, {QStringLiteral("https://www.instagram.com/ponta.fina/"), 37}),
+                 (TextEditingValue{QStringLiteral("ponta.fina"), 10}));
+        QCOMPARE(input->formatEditUpdate({QStringLiteral("ab"), 1}, {QStringLiteral("afaça @sp/b"), 10}),
+                 (TextEditingValue{QStringLiteral("afaaspb"), 6}));
     }
 
     void fillAndBuild()

@@ -58,13 +58,15 @@ protected:
 
 QString comboStyle(bool error)
 {
+    // A list that drops below the box (not one laid over it around the current choice).
     return QStringLiteral("QComboBox { border: 1.5px solid %1; border-radius: 4px; padding: 4px 12px;"
-                          " background: white; }"
+                          " background: white; combobox-popup: 0; }"
                           "QComboBox:focus { border: 2px solid %2; }"
                           "QComboBox::drop-down { border: none; width: 36px; }"
                           "QComboBox::down-arrow { image: none; }"
                           "QComboBox QAbstractItemView { background: white; color: black;"
-                          " selection-background-color: rgba(140, 72, 93, 0.16); selection-color: black; }")
+                          " selection-background-color: rgba(140, 72, 93, 0.16); selection-color: black; }"
+                          "QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 10px; }")
         .arg((error ? colors::redColor : colors::greyColor).name(),
              (error ? colors::redColor : colors::primaryColor).name());
 }

@@ -1,7 +1,6 @@
 #include "views/store/store_profile_page.h"
 
 #include "helpers/async.h"
-#include "helpers/filtering_text_input_formatter.h"
 #include "helpers/image_download.h"
 #include "helpers/localization.h"
 #include "helpers/logging.h"
@@ -51,11 +50,6 @@ void showText(CustomTextFormField* field, const QString& text)
     // Only a change moves the cursor.
     if (field->text() != text)
         field->setText(text);
-}
-
-InputFormatters socialFilter()
-{
-    return {std::make_shared<FilteringTextInputFormatter>(StoreProfileForm::socialCharacters)};
 }
 
 // A picture that cannot be encoded is kept for the next save, not sent.
@@ -184,7 +178,7 @@ void StoreProfilePage::buildForm()
         const QString key =
             which == Text::Instagram ? QStringLiteral("storeInstagram") : QStringLiteral("storeFacebook");
         CustomTextFormField* social = addField(which, key, key, false, domain + QLatin1Char('/'));
-        social->setInputFormatters(socialFilter());
+        social->setInputFormatters({StoreProfileForm::socialFormatter(domain)});
         column->addWidget(social);
     }
     column->addWidget(addField(Text::Website, QStringLiteral("storeWebsite"), QStringLiteral("storeWebsite")));
@@ -393,10 +387,12 @@ void StoreProfilePage::showCitySuggestions()
         m_completer->popup()->hide();
         return;
     }
+    // Under the field's box, as wide as it (the field draws its box 4 pixels inside its edges).
     CustomTextFormField* field = m_fields.value(Text::City);
-    QRect area = field->lineEdit()->rect();
-    area.setWidth(std::max(area.width(), field->width() - 24));
-    m_completer->complete(area);
+    QLineEdit* edit = field->lineEdit();
+    const QPoint topLeft = edit->mapFrom(field, QPoint(4, 0));
+    const QPoint boxBottom = edit->mapFrom(field, QPoint(0, field->height() - 4));
+    m_completer->complete(QRect(topLeft.x(), 0, field->width() - 8, boxBottom.y()));
 }
 
 QCoro::Task<> StoreProfilePage::loadCities(QString stateName)
