@@ -84,12 +84,12 @@ private slots:
             QVERIFY2(list.contains(city), answer.body.left(200).constData());
     }
 
-    // Every state the client offers, and the Federal District it adds: ids of
+    // Every state the client offers (the Federal District among them): ids of
     // that state only, names in the service's order, all of Brazil in all.
     void everyStateInNameOrder()
     {
-        QStringList states = StateCityProcess::stateAbbreviationsMap().keys();
-        states << QStringLiteral("DF");
+        const QStringList states = StateCityProcess::stateAbbreviationsMap().keys();
+        QCOMPARE(states.size(), 27); // the 26 states and the Federal District
         qsizetype total = 0;
         for (const QString& state : states) {
             const QJsonArray list = QJsonDocument::fromJson(cities(state).body).array();
