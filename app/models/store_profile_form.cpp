@@ -24,15 +24,15 @@ public:
     {
     }
 
-    TextEditingValue formatEditUpdate(const TextEditingValue& oldValue,
-                                      const TextEditingValue& newValue) const override
+    TextEditingValue formatEditUpdate(const TextEditingValue& oldValue, const TextEditingValue& newValue) const override
     {
         const Change change = changeBetween(oldValue.text, newValue.text);
         if (change.inserted <= 1)
             return m_filter.formatEditUpdate(oldValue, newValue);
         // A pasted address would otherwise run its scheme and domain into the name.
         const QString before = oldValue.text.left(change.start);
-        const QString pasted = StoreProfileForm::stripSocial(newValue.text.mid(change.start, change.inserted), m_domain);
+        const QString pasted =
+            StoreProfileForm::stripSocial(newValue.text.mid(change.start, change.inserted), m_domain);
         const QString after = oldValue.text.mid(change.start + change.removed);
         const QString kept = m_filter.filter(before + pasted);
         return {kept + m_filter.filter(after), int(kept.size())};

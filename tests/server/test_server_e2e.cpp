@@ -5,6 +5,7 @@
 // e-mail. Needs FIREBASE_AUTH_EMULATOR_HOST (scripts/test starts the emulator).
 
 #include "coro_test.h"
+#include "emulator_account.h"
 #include "fake_facilities.h"
 #include "memory_credential_store.h"
 #include "server_process.h"
@@ -69,15 +70,11 @@ private:
     QString m_email;
     std::shared_ptr<AuthUsers> m_user;
 
-    static QString emulatorHost() { return qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST"); }
-
 private slots:
     void initTestCase()
     {
-        if (emulatorHost().isEmpty())
-            QSKIP("FIREBASE_AUTH_EMULATOR_HOST is not set (scripts/test starts the sign-in emulator)");
-        if (httpCall("GET", QStringLiteral("http://") + emulatorHost() + QStringLiteral("/")).status != 200)
-            QSKIP("The sign-in emulator does not answer");
+        if (const auto missing = emulatorMissing())
+            QSKIP(*missing);
         QVERIFY(m_data.isValid() && m_documents.isValid());
         QVERIFY(m_server.start(m_data.path()));
         // The application reads its backend address once, at first use.
@@ -87,16 +84,8 @@ private slots:
         m_paths->folder = m_documents.path();
         m_platform.registry.provide<Paths>(m_paths);
         m_platform.registry.provide<CredentialStore>(std::make_shared<MemoryCredentialStore>());
-        FirebaseAuthClient::Settings settings;
-        settings.apiKey = DeploymentSettings::current().firebase.apiKey;
-        settings.emulatorHost = emulatorHost();
-        m_auth = std::make_unique<FirebaseAuthClient>(settings);
-        SignInSession::setCurrent(m_auth.get());
-
-        // A fresh account for this run; the emulator is shared with other tests.
-        m_email = QStringLiteral("e2e.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch());
-        const auto signedUp = runTask(m_auth->createUserWithEmailAndPassword(m_email, QStringLiteral("secret123")));
-        QVERIFY2(signedUp->error.empty(), signedUp->error.c_str());
+        m_auth = signUpFreshAccount(QStringLiteral("e2e"), &m_email);
+        QVERIFY(m_auth);
         const auto envelope = await(AuthUserService::get());
         QVERIFY(envelope && envelope->authUser);
         m_user = *envelope->authUser;

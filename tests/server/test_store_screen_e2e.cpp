@@ -5,6 +5,7 @@
 // the store page and the knife page. Needs FIREBASE_AUTH_EMULATOR_HOST.
 
 #include "coro_test.h"
+#include "emulator_account.h"
 #include "fake_documents.h"
 #include "gui_test_app.h"
 #include "memory_credential_store.h"
@@ -52,11 +53,6 @@ template <class T> T await(QCoro::Task<T> task, int timeoutMs = 30000)
     return *outcome->value;
 }
 
-QString emulatorHost()
-{
-    return qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST");
-}
-
 } // namespace
 
 class StoreScreenEndToEndTest : public QObject
@@ -65,10 +61,8 @@ class StoreScreenEndToEndTest : public QObject
 private slots:
     void initTestCase()
     {
-        if (emulatorHost().isEmpty())
-            QSKIP("FIREBASE_AUTH_EMULATOR_HOST is not set (scripts/test starts the sign-in emulator)");
-        if (httpCall("GET", QStringLiteral("http://") + emulatorHost() + QStringLiteral("/")).status != 200)
-            QSKIP("The sign-in emulator does not answer");
+        if (const auto missing = emulatorMissing())
+            QSKIP(*missing);
         QVERIFY(m_data.isValid() && m_pictures.isValid());
         QVERIFY(m_server.start(m_data.path()));
         // Read once, at first use: the backend, and the cities from the same server.
@@ -80,14 +74,8 @@ private slots:
         m_env->registry.provide<Paths>(m_paths);
         m_env->registry.provide<CredentialStore>(std::make_shared<MemoryCredentialStore>());
         m_env->registry.provide<FilePicker>(m_picker);
-        FirebaseAuthClient::Settings settings;
-        settings.apiKey = DeploymentSettings::current().firebase.apiKey;
-        settings.emulatorHost = emulatorHost();
-        m_auth = std::make_unique<FirebaseAuthClient>(settings);
-        SignInSession::setCurrent(m_auth.get());
-        const QString email = QStringLiteral("store.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch());
-        const auto signedUp = runTask(m_auth->createUserWithEmailAndPassword(email, QStringLiteral("secret123")));
-        QVERIFY2(signedUp->error.empty(), signedUp->error.c_str());
+        m_auth = signUpFreshAccount(QStringLiteral("store"));
+        QVERIFY(m_auth);
         const auto envelope = await(AuthUserService::get());
         QVERIFY(envelope && envelope->authUser);
         m_user = *envelope->authUser;

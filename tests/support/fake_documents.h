@@ -53,16 +53,21 @@ public:
     QString appDataPath() const override { return dir.path() + QStringLiteral("/AppData"); }
 };
 
-// A plain picture of one colour, encoded as PNG.
-inline QByteArray pictureBytes(const QColor& colour, QSize size = QSize(40, 30))
+inline QByteArray pngBytes(const QImage& image)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A plain picture of one colour, encoded as PNG.
+inline QByteArray pictureBytes(const QColor& colour, QSize size = QSize(40, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return pngBytes(image);
 }
 
 // The output of a command line tool (empty when it does not finish in 30 s).

@@ -3,6 +3,7 @@
 #include "screen_sets.h"
 
 #include "contact_test_support.h"
+#include "fake_documents.h"
 #include "fake_session.h"
 #include "gui_test_app.h"
 #include "knife_test_support.h"
@@ -18,7 +19,6 @@
 #include "widgets/custom_text_form_field.h"
 #include "views/home_page.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -38,11 +38,7 @@ QByteArray portrait(int n)
     p.drawEllipse(QPointF(150, 120), 60, 60);
     p.drawEllipse(QRectF(60, 200, 180, 160));
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 } // namespace

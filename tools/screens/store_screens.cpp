@@ -39,11 +39,7 @@ QByteArray drawn(QSize size, const QColor& from, const QColor& to, const QString
     p.setFont(font);
     p.drawText(image.rect(), Qt::AlignCenter, text);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 } // namespace
