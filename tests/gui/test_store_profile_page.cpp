@@ -21,6 +21,7 @@
 #include "widgets/toggle_switch.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,6 +107,7 @@ private slots:
         m_backend->profile.reset();
         m_backend->takenSlugs.clear();
         m_backend->readStatus = m_backend->writeStatus = m_backend->logoStatus = m_backend->bannerStatus = 200;
+        m_backend->slugStatus = m_backend->citiesStatus = 200;
         m_backend->holdCities = false;
         m_app = std::make_unique<MyApp>();
         m_args = showHomeSignedIn(*m_app);
@@ -221,6 +223,23 @@ private slots:
         QCOMPARE(m_backend->requestsTo(QStringLiteral("/store-profile"), "POST").size(), 1);
     }
 
+    // Slug checks that get no answer: the time-stamped slug, without waiting out
+    // a time limit for each of the other candidates.
+    void unansweredSlugCheck()
+    {
+        m_backend->slugStatus = 503;
+        StoreProfilePage* page = openPage();
+        fillRequired(page, QStringLiteral("Facas Ávila"));
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        save(page);
+        QTRY_COMPARE(m_backend->requestsTo(QStringLiteral("/store-profile"), "POST").size(), 1);
+        QCOMPARE(m_backend->requestsTo(QStringLiteral("/store-profile/slug/")).size(), 1);
+        const QString slug =
+            textOf(StoreBackend::body(m_backend->requestsTo(QStringLiteral("/store-profile"), "POST").first())["slug"]);
+        QVERIFY2(slug.startsWith(QStringLiteral("facas-avila-")), qPrintable(slug));
+        QVERIFY(slug.mid(12).toLongLong() >= before);
+    }
+
     // A refused save keeps the input and says so.
     void refusedSave()
     {
@@ -277,6 +296,23 @@ private slots:
         // Any typed city is accepted.
         typeKeys(city, QStringLiteral(" Velha"));
         QCOMPARE(page->form().text(Text::City), QStringLiteral("Niterói Velha"));
+    }
+
+    // A failed city lookup says so and offers another try; a city may still be typed.
+    void failedCityLookup()
+    {
+        m_backend->profile = storedProfile();
+        m_backend->citiesStatus = 500;
+        StoreProfilePage* page = openPage();
+        QVERIFY(page->citiesFailed());
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("cityFailure"))->isHidden());
+        QCOMPARE(page->field(Text::City)->text(), QStringLiteral("Santos"));
+        m_backend->citiesStatus = 200;
+        page->findChild<QPushButton*>(QStringLiteral("cityRetry"))->click();
+        QTRY_COMPARE(page->form().cities().size(), 4);
+        QVERIFY(!page->citiesFailed());
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("cityFailure"))->isHidden());
+        QCOMPARE(page->field(Text::City)->text(), QStringLiteral("Santos"));
     }
 
     // A refused logo upload: the profile stays saved, the banner is not sent, and

@@ -25,6 +25,8 @@ public:
     int writeStatus = 200;
     int logoStatus = 200;
     int bannerStatus = 200;
+    int slugStatus = 200;
+    int citiesStatus = 200;
     bool holdCities = false;
     QHash<QString, QStringList> cities = {
         {QStringLiteral("SP"),
@@ -74,6 +76,8 @@ private:
         if (path == QLatin1String("/store-profile/me") && r.method == "GET")
             return envelope(readStatus);
         if (path.startsWith(QLatin1String("/store-profile/slug/"))) {
+            if (slugStatus != 200)
+                return json(Json{{"message", "unavailable"}}, slugStatus);
             const QString slug = path.section(QLatin1Char('/'), 3, 3);
             return json(Json{{"available", !takenSlugs.contains(slug)}, {"slug", slug.toStdString()}});
         }
@@ -109,6 +113,8 @@ private:
         if (path.startsWith(QLatin1String("/api/v1/localidades/estados/"))) {
             if (holdCities)
                 return ScriptedResponse{200, {}, "application/json", false, true};
+            if (citiesStatus != 200)
+                return {citiesStatus, "{}"};
             Json list = Json::array();
             int id = 1;
             for (const QString& name : cities.value(path.section(QLatin1Char('/'), 5, 5)))

@@ -122,6 +122,16 @@ private slots:
                 }
                 shot.save(screens::folder() + QStringLiteral("/store-city-suggestions-") + name +
                           QStringLiteral(".png"));
+
+                m_backend.citiesStatus = 500;
+                app.navigator()->pop();
+                app.navigator()->open(QStringLiteral("/storeProfile"), args);
+                QTest::qWait(600);
+                page = qobject_cast<StoreProfilePage*>(app.navigator()->top());
+                page->findChild<QScrollArea*>(QStringLiteral("formScroll"))->verticalScrollBar()->setValue(10000);
+                QTest::qWait(100);
+                screens::save(&app, QStringLiteral("store-cities-failed-") + name);
+                m_backend.citiesStatus = 200;
             }
         }
         Localization::instance().setLocale(QStringLiteral("pt_BR"));

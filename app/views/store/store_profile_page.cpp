@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -192,6 +193,8 @@ void StoreProfilePage::buildForm()
     connect(m_state->comboBox(), &QComboBox::activated, this, [this](int index) {
         const QString name = m_state->comboBox()->itemText(index);
         m_form.chooseState(name);
+        m_citiesFailed = false;
+        refreshCity();
         m_fields.value(Text::City)->setText(QString());
         if (m_state->hasError())
             m_state->validate();
@@ -214,6 +217,27 @@ void StoreProfilePage::buildForm()
     cityLayout->addWidget(m_cityProgress);
     CustomTextFormField* city = addField(Text::City, QStringLiteral("storeCity"), QStringLiteral("storeCity"));
     cityLayout->addWidget(city);
+    // A failed lookup is said, not shown as a state without cities; typing still works.
+    m_cityFailure = new QWidget(m_cityBox);
+    m_cityFailure->setObjectName(QStringLiteral("cityFailure"));
+    auto* failureRow = new QHBoxLayout(m_cityFailure);
+    failureRow->setContentsMargins(16, 0, 4, 0);
+    m_cityFailureText = new QLabel(m_cityFailure);
+    m_cityFailureText->setWordWrap(true);
+    m_cityFailureText->setFont(theme::font(13));
+    QPalette quiet = m_cityFailureText->palette();
+    quiet.setColor(QPalette::WindowText, colors::secondaryTextColor);
+    m_cityFailureText->setPalette(quiet);
+    failureRow->addWidget(m_cityFailureText, 1);
+    m_cityRetry = new QPushButton(m_cityFailure);
+    m_cityRetry->setObjectName(QStringLiteral("cityRetry"));
+    m_cityRetry->setFont(theme::font(13, 600));
+    theme::styleButton(m_cityRetry, theme::ButtonKind::Text);
+    connect(m_cityRetry, &QPushButton::clicked, this,
+            [this] { launch(this, loadCities(m_form.stateName()), "StoreProfilePage::loadCities"); });
+    failureRow->addWidget(m_cityRetry);
+    m_cityFailure->hide();
+    cityLayout->addWidget(m_cityFailure);
     column->addWidget(m_cityBox);
 
     m_suggestions = new QStringListModel(this);
@@ -377,6 +401,7 @@ void StoreProfilePage::refreshCity()
 {
     m_cityProgress->setVisible(m_cityLoading);
     m_fields.value(Text::City)->setVisible(!m_cityLoading);
+    m_cityFailure->setVisible(!m_cityLoading && m_citiesFailed);
 }
 
 void StoreProfilePage::showCitySuggestions()
@@ -403,12 +428,14 @@ QCoro::Task<> StoreProfilePage::loadCities(QString stateName)
     QPointer<StoreProfilePage> self(this);
     const int request = ++m_cityRequest;
     m_cityLoading = true;
+    m_citiesFailed = false;
     m_form.setCities({});
     refreshCity();
     const std::optional<QList<Municipio>> cities = co_await StateCityProcess::cityByState(*code);
     if (!self || self->m_cityRequest != request)
         co_return;
     self->m_form.setCities(cities.value_or(QList<Municipio>()));
+    self->m_citiesFailed = !cities;
     self->m_cityLoading = false;
     self->refreshCity();
 }
@@ -472,7 +499,10 @@ QCoro::Task<QString> StoreProfilePage::availableStoreSlug(QString name)
     for (int attempt = 1; attempt <= StoreProfileForm::slugCandidates; ++attempt) {
         const QString candidate = StoreProfileForm::slugCandidate(base, attempt);
         const std::optional<ResponseAPI> answer = co_await StoreProfileService::checkSlug(candidate);
-        if (answer && answer->available.value_or(false))
+        // Unanswered, the other candidates would each wait out the same time limit behind the overlay.
+        if (!answer)
+            break;
+        if (answer->available.value_or(false))
             co_return answer->slug.value_or(candidate);
     }
     co_return StoreProfileForm::timestampedSlug(base, QDateTime::currentMSecsSinceEpoch());
@@ -602,6 +632,8 @@ void StoreProfilePage::retranslate()
     m_country->setLabel(i18n(QStringLiteral("storeCountry")));
     m_state->setLabel(i18n(QStringLiteral("storeState")));
     m_cityProgress->setAccessibleName(i18n(QStringLiteral("storeCitiesLoading")));
+    m_cityFailureText->setText(i18n(QStringLiteral("storeCitiesFailed")));
+    m_cityRetry->setText(i18n(QStringLiteral("knivesLoadRetry")));
     const std::pair<QPushButton*, const char*> linkTexts[] = {
         {m_copy, "storeCopyLink"}, {m_open, "storeOpen"}, {m_share, "storeShare"}};
     for (const auto& [button, key] : linkTexts) {

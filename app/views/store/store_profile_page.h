@@ -12,6 +12,7 @@
 class ChoiceField;
 class CustomTextFormField;
 class QCompleter;
+class QLabel;
 class QProgressBar;
 class QStringListModel;
 class RoundPicture;
@@ -41,6 +42,8 @@ public:
     QProgressBar* cityProgress() const { return m_cityProgress; }
     QCompleter* cityCompleter() const { return m_completer; }
     bool isCityLoading() const { return m_cityLoading; }
+    // The last city lookup got no list (the city can still be typed).
+    bool citiesFailed() const { return m_citiesFailed; }
     // The public link of the slug as it stands (saved or not); none without a slug.
     std::optional<QString> storeUrl() const;
 
@@ -88,6 +91,7 @@ private:
 
     StoreProfileForm m_form;
     bool m_cityLoading = false;
+    bool m_citiesFailed = false;
     int m_cityRequest = 0; // only the answer for the state chosen last is kept
     Picture m_storedLogo;
     Picture m_storedBanner;
@@ -103,6 +107,9 @@ private:
     ChoiceField* m_state = nullptr;
     QWidget* m_cityBox = nullptr;
     QProgressBar* m_cityProgress = nullptr;
+    QWidget* m_cityFailure = nullptr;
+    QLabel* m_cityFailureText = nullptr;
+    QPushButton* m_cityRetry = nullptr;
     QCompleter* m_completer = nullptr;
     QStringListModel* m_suggestions = nullptr;
     QWidget* m_linkRow = nullptr;
