@@ -447,6 +447,10 @@ private slots:
         QApplication::sendEvent(combo, &wheel);
         QCOMPARE(combo->currentIndex(), 0);
         QVERIFY(!wheel.isAccepted()); // left to the form, which scrolls
+        // Also the drop-down just chosen from, which keeps the focus.
+        combo->setFocus();
+        QApplication::sendEvent(combo, &wheel);
+        QCOMPARE(combo->currentIndex(), 0);
     }
 
     void datePickerInItsRange()

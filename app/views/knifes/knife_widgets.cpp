@@ -28,14 +28,9 @@ public:
     explicit ArrowComboBox(QWidget* parent) : QComboBox(parent) { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
-    // Scrolling the form over a drop-down must not change the choice.
-    void wheelEvent(QWheelEvent* event) override
-    {
-        if (hasFocus())
-            QComboBox::wheelEvent(event);
-        else
-            event->ignore();
-    }
+    // Scrolling the form over a drop-down must not change the choice, even
+    // over the one just chosen (it keeps the focus); the keys still do.
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
     void paintEvent(QPaintEvent*) override
     {

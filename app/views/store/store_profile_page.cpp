@@ -248,6 +248,11 @@ void StoreProfilePage::buildForm()
     m_completer->setMaxVisibleItems(8);
     m_completer->setWidget(city->lineEdit());
     m_completer->popup()->setFont(theme::font(16));
+    m_completer->popup()->setStyleSheet(
+        QStringLiteral("QListView { background: white; border: 1px solid %1; }"
+                       "QListView::item { min-height: 32px; padding: 0 8px; color: black; }"
+                       "QListView::item:selected { background: %2; }")
+            .arg(colors::dividerColor.name(), colors::primaryChosenColor.name()));
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& name) {
         m_fields.value(Text::City)->setText(name);
         m_form.setText(Text::City, name);
