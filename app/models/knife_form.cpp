@@ -43,7 +43,10 @@ double toCents(double value)
 
 } // namespace
 
-KnifeForm::KnifeForm(std::shared_ptr<const Knife> editing) : m_editing(std::move(editing)) {}
+KnifeForm::KnifeForm(std::shared_ptr<const Knife> editing, std::shared_ptr<const Knife> copyOf)
+    : m_editing(std::move(editing)), m_copyOf(m_editing ? nullptr : std::move(copyOf))
+{
+}
 
 KnifeForm::~KnifeForm() = default;
 
@@ -362,9 +365,10 @@ void KnifeForm::fillMoney(Money field, double value)
 
 void KnifeForm::load()
 {
-    if (!m_editing)
+    if (!m_editing && !m_copyOf)
         return;
-    const Knife& knife = *m_editing;
+    const Knife& knife = m_editing ? *m_editing : *m_copyOf;
+    const bool copy = !m_editing;
     const auto value = [](const std::optional<QString>& text) { return text.value_or(QString()); };
     const std::pair<Text, QString> texts[] = {
         {Text::Code, value(knife.knifeCode)},
@@ -384,15 +388,19 @@ void KnifeForm::load()
         {Text::PublicSlug,
          PublicLinks::slugify(!value(knife.knifeCode).isEmpty() ? value(knife.knifeCode) : value(knife.publicSlug))},
     };
-    for (const auto& [field, text] : texts)
-        fillText(field, text);
+    for (const auto& [field, text] : texts) {
+        // The next knife of a series gets its own code, and with it its own public link.
+        if (!(copy && (field == Text::Code || field == Text::PublicSlug)))
+            fillText(field, text);
+    }
 
-    if (!m_publicationChosen) {
+    if (!m_publicationChosen && !copy) {
         m_isPublic = knife.isPublic;
         m_showPrice = knife.showPrice;
         m_highlighted = knife.highlighted;
     }
-    m_storedPublicSlug = knife.publicSlug;
+    if (!copy)
+        m_storedPublicSlug = knife.publicSlug;
 
     fillMoney(Money::PurchaseBRL, knife.purchaseValueBRL.value_or(0));
     fillMoney(Money::ExchangeRate, knife.usdExchangeRate.value_or(0));

@@ -66,11 +66,14 @@ public:
 
     static constexpr int maxPhotos = 4;
 
-    // `editing` is the knife being changed, none for a new one.
-    explicit KnifeForm(std::shared_ptr<const Knife> editing = nullptr);
+    // `editing` is the knife being changed, none for a new one. A new one may
+    // start as a copy of `copyOf`: without its code, public slug, photos and
+    // publication, so it records the next knife of a series.
+    explicit KnifeForm(std::shared_ptr<const Knife> editing = nullptr, std::shared_ptr<const Knife> copyOf = nullptr);
     ~KnifeForm();
 
     bool isEdit() const { return m_editing != nullptr; }
+    bool isCopy() const { return !m_editing && m_copyOf; }
     std::shared_ptr<const Knife> editing() const { return m_editing; }
 
     // The status codes offered, in this order.
@@ -178,6 +181,7 @@ private:
     bool m_showPrice = false;
     bool m_highlighted = false;
     std::shared_ptr<StoreProfile> m_storeProfile;
+    std::shared_ptr<const Knife> m_copyOf;
     std::optional<QString> m_storedPublicSlug;
     QList<QByteArray> m_photos;
     QList<MissingPhoto> m_missing;

@@ -21,6 +21,8 @@ struct ScreenArguments
     std::shared_ptr<Client> client;
     std::shared_ptr<Supplier> supplier;
     std::shared_ptr<Knife> knife;
+    // A new knife that starts as a copy of this one (a series).
+    std::shared_ptr<Knife> knifeToCopy;
 };
 
 using ScreenArgumentsPtr = std::shared_ptr<ScreenArguments>;

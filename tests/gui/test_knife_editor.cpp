@@ -237,6 +237,38 @@ private slots:
         QVERIFY(!field(editor, "steelTypeField")->hasError());
     }
 
+    // "Duplicar": a new knife filled from another, posted without id and photos,
+    // and the next new knife starts empty again.
+    void aCopyIsPostedAsANewKnife()
+    {
+        m_args->knifeToCopy = storedKnife();
+        KnifeAddPage* editor = openEditor(nullptr);
+        QVERIFY(!editor->isEditMode() && editor->form().isCopy());
+        QVERIFY(!m_args->knifeToCopy);
+        QCOMPARE(field(editor, "modelField")->text(), QStringLiteral("Velha"));
+        QCOMPARE(field(editor, "knifeCodeField")->text(), QString());
+        QVERIFY(editor->photoBytes().isEmpty());
+        QTest::keyClicks(field(editor, "knifeCodeField")->lineEdit(), QStringLiteral("faca 02"));
+        // Its own photo, as every knife needs one.
+        m_picker->answers << QStringList{m_files.filePath(QStringLiteral("e.png"))};
+        QTest::mouseClick(editor->findChild<QToolButton*>(QStringLiteral("addPhotoButton")), Qt::LeftButton);
+        QTRY_COMPARE(editor->photoBytes().size(), 1);
+        clickSave(editor);
+        QTRY_COMPARE(m_app->navigator()->history(), QStringList{"/home"});
+        const QJsonObject body = bodyOf(lastRequest("POST"));
+        QVERIFY(!body.contains("id"));
+        QCOMPARE(body["model"].toString(), QStringLiteral("Velha"));
+        QCOMPARE(body["knifeCode"].toString(), QStringLiteral("FACA 02"));
+        QCOMPARE(body["publicSlug"].toString(), QStringLiteral("faca-02"));
+        QCOMPARE(body["supplier"].toString(), QStringLiteral("s7"));
+        QVERIFY(!body["isPublic"].toBool());
+        QCOMPARE(body["photos"].toArray().size(), 1); // the new one only
+
+        KnifeAddPage* next = openEditor(nullptr);
+        QVERIFY(!next->form().isCopy());
+        QCOMPARE(field(next, "modelField")->text(), QString());
+    }
+
     void aNewKnifeIsPostedAndTheKnivesTabShows()
     {
         KnifeAddPage* editor = openEditor(nullptr);

@@ -133,7 +133,8 @@ private slots:
     {
         QTest::addColumn<int>("ticked");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("one") << 1 << QStringList{"Publicar", "Ocultar", "Copiar link", "Excluir", "Imprimir"};
+        QTest::newRow("one") << 1
+                             << QStringList{"Publicar", "Ocultar", "Copiar link", "Duplicar", "Excluir", "Imprimir"};
         QTest::newRow("two") << 2 << QStringList{"Publicar", "Ocultar", "Excluir", "Imprimir"};
     }
     void actionMenuEntries()

@@ -273,6 +273,35 @@ private slots:
         QVERIFY(!sent.photos);
     }
 
+    // A copy records the next knife of a series: the details, without id,
+    // code, public link, photos or publication.
+    void aCopyStartsANewKnife()
+    {
+        auto knife = storedKnife();
+        knife->photos = QStringList{QStringLiteral("http://x/1.jpg")};
+        KnifeForm form(nullptr, knife);
+        QVERIFY(!form.isEdit() && form.isCopy());
+        form.setSuppliers({supplier(QStringLiteral("s7"))});
+        form.load();
+        QCOMPARE(form.text(Text::Code), QString());
+        QCOMPARE(form.text(Text::PublicSlug), QString());
+        QVERIFY(!form.isPublic() && !form.highlighted());
+        QVERIFY(form.photos().isEmpty());
+        const Knife sent = form.toKnife(nullptr);
+        QCOMPARE(sent.id, std::nullopt);
+        QCOMPARE(sent.model, knife->model);
+        QCOMPARE(sent.steelType, knife->steelType);
+        QCOMPARE(sent.purchaseValueBRL, knife->purchaseValueBRL);
+        QCOMPARE(sent.status, knife->status);
+        QCOMPARE(sent.knifeCode, std::optional<QString>(QString()));
+        QVERIFY(sent.publicSlug != knife->publicSlug);
+        QVERIFY(!sent.isPublic);
+        QCOMPARE(sent.supplier->id, knife->supplier->id);
+        QVERIFY(!sent.photos);
+        // Editing wins over a copy.
+        QVERIFY(!KnifeForm(knife, knife).isCopy());
+    }
+
     void storedStatus_data()
     {
         QTest::addColumn<QString>("stored");

@@ -58,9 +58,11 @@ KnifeAddPage::KnifeAddPage(ScreenArgumentsPtr arguments, QWidget* parent)
                        arguments && arguments->knife ? QStringLiteral("update") : QStringLiteral("save"), parent),
       m_args(arguments ? arguments : std::make_shared<ScreenArguments>()),
       // The knife as given when the editor opened (the shared arguments change under it).
-      m_form(std::make_shared<KnifeForm>(m_args->knife))
+      m_form(std::make_shared<KnifeForm>(m_args->knife, m_args->knifeToCopy))
 {
     setObjectName(QStringLiteral("KnifeAddPage"));
+    // Taken: the shared arguments must not make the next new knife a copy too.
+    m_args->knifeToCopy.reset();
     m_checks = new Form(this);
     buildForm();
     redraw();
@@ -302,8 +304,11 @@ QCoro::Task<> KnifeAddPage::recoverData()
 {
     QPointer<KnifeAddPage> self(this);
     const std::shared_ptr<const Knife> knife = m_form->editing();
-    if (!knife)
+    if (!knife) {
+        // A copy starts from the knife's details; its photos are its own.
+        m_form->load();
         co_return;
+    }
     const QStringList urls = knife->photos.value_or(QStringList());
     const QList<std::optional<QByteArray>> downloads = co_await KnifePhotoStrip::downloadEach(urls);
     if (!self)

@@ -19,6 +19,7 @@ constexpr char16_t edit = 0xe3c9;
 constexpr char16_t event = 0xe878;
 constexpr char16_t expandLess = 0xe5ce;
 constexpr char16_t expandMore = 0xe5cf;
+constexpr char16_t fileCopy = 0xe173;
 constexpr char16_t image = 0xe3f4;
 constexpr char16_t menu = 0xe5d2;
 constexpr char16_t openInNew = 0xe89e;

@@ -249,8 +249,11 @@ void KnifeInfoPage::buildActionMenu()
         m_menu = new KnifeActionMenu(this);
         m_menu->keepInCorner();
     }
-    m_menu->setEntries(KnifeActionMenu::editAndDelete(
-        [this] { edit(); }, [this] { launch(this, confirmDelete(), "KnifeInfoPage::confirmDelete"); }));
+    QList<KnifeActionMenu::Entry> entries = KnifeActionMenu::editAndDelete(
+        [this] { edit(); }, [this] { launch(this, confirmDelete(), "KnifeInfoPage::confirmDelete"); });
+    entries.insert(1, {i18n(QStringLiteral("duplicateKnife")), knifeglyph::fileCopy, colors::primaryColor,
+                       QStringLiteral("duplicateAction"), [this] { duplicate(); }});
+    m_menu->setEntries(entries);
 }
 
 void KnifeInfoPage::retranslate()
@@ -313,6 +316,17 @@ void KnifeInfoPage::edit()
         return;
     m_args->knife = m_knife;
     m_args->isEdit = true;
+    navigator->open(QStringLiteral("/knifes_add"), m_args);
+}
+
+void KnifeInfoPage::duplicate()
+{
+    Navigator* navigator = this->navigator();
+    if (!navigator || !m_knife)
+        return;
+    m_args->knife.reset();
+    m_args->isEdit = false;
+    m_args->knifeToCopy = m_knife;
     navigator->open(QStringLiteral("/knifes_add"), m_args);
 }
 

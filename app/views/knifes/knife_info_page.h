@@ -59,6 +59,7 @@ private:
 
     QCoro::Task<> print();
     void edit();
+    void duplicate();
     QCoro::Task<> confirmDelete();
     void openSupplier();
     QCoro::Task<> loadPhoto(int index, QString url);

@@ -456,12 +456,18 @@ void KnifePage::refreshFloatingAction()
     entries.append({QStringLiteral("Ocultar"), knifeglyph::visibilityOff, colors::primaryColor,
                     QStringLiteral("hideAction"),
                     [this] { launch(this, hideSelection(), "KnifePage::hideSelection"); }});
-    if (one)
+    if (one) {
         entries.append({QStringLiteral("Copiar link"), knifeglyph::contentCopy, colors::primaryColor,
                         QStringLiteral("copyLinkAction"), [this] {
                             if (!m_list.selectedKnives().isEmpty())
                                 copyPublicLink(m_list.selectedKnives().first());
                         }});
+        entries.append({i18n(QStringLiteral("duplicateKnife")), knifeglyph::fileCopy, colors::primaryColor,
+                        QStringLiteral("duplicateAction"), [this] {
+                            if (!m_list.selectedKnives().isEmpty())
+                                launch(this, openEditor(m_list.selectedKnives().first()), "KnifePage::openEditor");
+                        }});
+    }
     entries.append({i18n(QStringLiteral("delete")), knifeglyph::deleteBin, colors::redColor,
                     QStringLiteral("deleteAction"),
                     [this] { launch(this, deleteSelection(), "KnifePage::deleteSelection"); }});
@@ -740,14 +746,18 @@ QCoro::Task<> KnifePage::openDetail(KnifePtr knife)
     self->updateList(true);
 }
 
-QCoro::Task<> KnifePage::openEditor()
+QCoro::Task<> KnifePage::openEditor(std::shared_ptr<Knife> copyOf)
 {
     QPointer<KnifePage> self(this);
     Navigator* navigator = Navigator::of(this);
     if (!navigator)
         co_return;
     m_arguments->knife.reset();
+    m_arguments->knifeToCopy = std::move(copyOf);
     co_await navigator->push(QStringLiteral("/knifes_add"), m_arguments);
-    if (self && self->isShown())
+    if (!self)
+        co_return;
+    self->m_arguments->knifeToCopy.reset();
+    if (self->isShown())
         self->updateList(true);
 }

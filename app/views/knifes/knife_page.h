@@ -104,7 +104,8 @@ private:
     QCoro::Task<> deleteSelection();
     QCoro::Task<> printSelection();
     QCoro::Task<> openDetail(KnifePtr knife);
-    QCoro::Task<> openEditor();
+    // A new knife, or a copy of `copyOf` (a series).
+    QCoro::Task<> openEditor(std::shared_ptr<Knife> copyOf = nullptr);
 
     // The sorted column in the table's terms: positions move between layouts, the column does not.
     Column sortedTableColumn() const;
