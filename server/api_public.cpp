@@ -139,8 +139,9 @@ HttpReply Api::catalogue(const QStringList& rest, const HttpRequest& request)
     shop.state = text(store->value(QStringLiteral("state")));
     shop.link = m_config.catalogBaseUrl + QStringLiteral("/loja/") + slug;
 
-    // Only the first photo of a card is shown, so only its sizes are looked up.
-    const auto toPublic = [&](const QVariantMap& row, bool allPhotos) {
+    // Pictures are looked up (size, smaller copies) only for what a page shows:
+    // every photo of a knife page, the first of each card.
+    const auto toPublic = [&](const QVariantMap& row, qsizetype photos) {
         CataloguePages::Knife knife;
         knife.model = text(row.value(QStringLiteral("model")));
         knife.title = text(row.value(QStringLiteral("public_title")));
@@ -159,7 +160,7 @@ HttpReply Api::catalogue(const QStringList& rest, const HttpRequest& request)
             !row.value(QStringLiteral("selling_price")).isNull())
             knife.price = row.value(QStringLiteral("selling_price")).toDouble();
         for (const QString& name : nameList(row.value(QStringLiteral("photos")))) {
-            if (allPhotos || knife.photos.isEmpty())
+            if (knife.photos.size() < photos)
                 knife.photos << picture(name);
         }
         knife.highlighted = row.value(QStringLiteral("highlighted")).toInt() != 0;
@@ -178,25 +179,23 @@ HttpReply Api::catalogue(const QStringList& rest, const HttpRequest& request)
             if (!number || listing.page < 1)
                 return page(404, CataloguePages::notFoundPage());
         }
-        QList<CataloguePages::Knife> knives;
+        QList<QVariantMap> fitting;
         for (const QVariantMap& row : m_store.select(
                  QStringLiteral("SELECT * FROM knives WHERE user_id = ? AND is_public = 1 AND public_code IS NOT NULL "
                                 "ORDER BY highlighted DESC, published_at DESC, created DESC"),
                  {owner})) {
-            // Sizes are looked up for the shown page only, after the search.
-            CataloguePages::Knife knife = toPublic(row, false);
-            if (listing.search.isEmpty() || CataloguePages::fitsSearch(knife, listing.search))
-                knives << std::move(knife);
+            if (listing.search.isEmpty() || CataloguePages::fitsSearch(toPublic(row, 0), listing.search))
+                fitting << row;
         }
-        listing.total = int(knives.size());
-        listing.pages =
-            qMax(1, int((knives.size() + CataloguePages::knivesPerPage - 1) / CataloguePages::knivesPerPage));
+        constexpr int perPage = CataloguePages::knivesPerPage;
+        listing.total = int(fitting.size());
+        listing.pages = qMax(1, int((fitting.size() + perPage - 1) / perPage));
         if (listing.page > listing.pages)
             return page(404, CataloguePages::notFoundPage());
-        return page(200, CataloguePages::storePage(shop,
-                                                   knives.mid((listing.page - 1) * CataloguePages::knivesPerPage,
-                                                              CataloguePages::knivesPerPage),
-                                                   listing));
+        QList<CataloguePages::Knife> knives;
+        for (const QVariantMap& row : fitting.mid(qsizetype(listing.page - 1) * perPage, perPage))
+            knives << toPublic(row, 1);
+        return page(200, CataloguePages::storePage(shop, knives, listing));
     }
     const auto row =
         m_store.selectOne(QStringLiteral("SELECT * FROM knives WHERE user_id = ? AND is_public = 1 AND public_code = ? "
@@ -207,7 +206,7 @@ HttpReply Api::catalogue(const QStringList& rest, const HttpRequest& request)
     m_store.exec(QStringLiteral("UPDATE knives SET views_count = views_count + 1 WHERE id = ?"),
                  {row->value(QStringLiteral("id"))});
     forgetKnifeList(owner);
-    return page(200, CataloguePages::knifePage(shop, toPublic(*row, true)));
+    return page(200, CataloguePages::knifePage(shop, toPublic(*row, maxPhotos)));
 }
 
 HttpReply Api::siteMap(const HttpRequest& request)

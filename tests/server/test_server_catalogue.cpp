@@ -5,6 +5,7 @@
 
 #include "server_process.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -496,6 +497,25 @@ private slots:
         QVERIFY(again.body.isEmpty());
         QCOMPARE(again.header("ETag"), tag);
         QCOMPARE(page(url, {{"If-None-Match", "\"something-else\""}}).status, 200);
+    }
+
+    // Last: restarts the server.
+    void copiesMissingAtStartAreMadeAgain()
+    {
+        m_server.stop();
+        QDir pictures(m_data.path() + QStringLiteral("/pictures"));
+        const QStringList copies = pictures.entryList({QStringLiteral("*-400.jpg")});
+        QVERIFY(copies.size() >= 2);
+        for (const QString& copy : copies)
+            QVERIFY(pictures.remove(copy));
+        // A copy whose picture is gone, left by an interrupted removal.
+        QFile orphan(pictures.filePath(QString(32, QLatin1Char('a')) + QStringLiteral("-400.jpg")));
+        QVERIFY(orphan.open(QIODevice::WriteOnly) && orphan.write("x") == 1);
+        orphan.close();
+
+        QVERIFY(m_server.start(m_data.path(), {},
+                               {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:9")}}));
+        QTRY_COMPARE_WITH_TIMEOUT(pictures.entryList({QStringLiteral("*-400.jpg")}), copies, 20000);
     }
 };
 
