@@ -42,6 +42,13 @@ Api::Api(ServerConfig config, Store& store, PictureStore& pictures, TokenVerifie
     addPdfRoutes();
 }
 
+Api::~Api()
+{
+    // Copies not started yet are made at the next start instead.
+    m_pictures.makeVariantsOn(nullptr);
+    m_workers.clear();
+}
+
 int Api::sweepPictures()
 {
     QSet<QString> referenced;

@@ -32,6 +32,7 @@ class Api : public QObject
 public:
     Api(ServerConfig config, Store& store, PictureStore& pictures, TokenVerifier& verifier, SignInAdmin& admin,
         QObject* parent = nullptr);
+    ~Api() override;
 
     QCoro::Task<HttpReply> handle(HttpRequest request);
 

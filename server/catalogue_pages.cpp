@@ -52,7 +52,7 @@ footer{text-align:center;color:#59636e;font-size:.8rem;padding:24px}
 .pager{display:flex;flex-wrap:wrap;justify-content:center;gap:6px;margin:24px 0 0}
 .pager a,.pager span{min-width:40px;padding:8px 12px;border-radius:8px;text-align:center;background:#fff;border:1px solid #d0d7de;text-decoration:none}
 .pager span[aria-current]{background:#1d1d1f;border-color:#1d1d1f;color:#fff}
-.pager span.gap{background:none;border:0}
+.pager span.gap{background:none;border:0;min-width:0;padding:8px 2px}
 )css";
 
 QString money(double value)
@@ -461,7 +461,7 @@ QByteArray knifePage(const Store& store, const Knife& knife)
                 photo,
                 QStringLiteral("alt=\"%1\" loading=\"%2\"")
                     .arg(htmlEscape(knife.title), index++ == 0 ? QStringLiteral("eager") : QStringLiteral("lazy")),
-                QStringLiteral("(max-width: 599px) 92vw, 540px"));
+                QStringLiteral("(max-width: 599px) 92vw, 350px"));
         content += QStringLiteral("</div>");
     }
     if (!knife.description.isEmpty())

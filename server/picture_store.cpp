@@ -132,8 +132,9 @@ void PictureStore::makeMissingVariants(const QStringList& names) const
         bool missing = false;
         for (const int width : variantWidths)
             missing = missing || !QFile::exists(path(variantName(name, width)));
+        // Behind the work of waiting requests (pictures being read, documents).
         if (missing)
-            m_workers->start([folder = m_folder, name] { makeVariants(folder, name); });
+            m_workers->start([folder = m_folder, name] { makeVariants(folder, name); }, -1);
     }
 }
 
