@@ -28,6 +28,7 @@ Api::Api(ServerConfig config, Store& store, PictureStore& pictures, TokenVerifie
 {
     // The event loop only routes and answers; heavy work waits here for a core.
     m_workers.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+    m_pictures.makeVariantsOn(&m_workers);
     const QUrl catalogue(m_config.catalogBaseUrl);
     for (const QString& part : catalogue.path().split(QLatin1Char('/'), Qt::SkipEmptyParts))
         m_cataloguePrefix << part;
@@ -39,6 +40,13 @@ Api::Api(ServerConfig config, Store& store, PictureStore& pictures, TokenVerifie
     addContactRoutes();
     addStoreRoutes();
     addPdfRoutes();
+}
+
+Api::~Api()
+{
+    // Copies not started yet are made at the next start instead.
+    m_pictures.makeVariantsOn(nullptr);
+    m_workers.clear();
 }
 
 int Api::sweepPictures()
@@ -55,7 +63,9 @@ int Api::sweepPictures()
         for (const QVariantMap& row : m_store.select(QString::fromLatin1(sql)))
             referenced.insert(row.value(QStringLiteral("name")).toString());
     }
-    return m_pictures.sweep(referenced);
+    const int removed = m_pictures.sweep(referenced);
+    m_pictures.makeMissingVariants(referenced.values());
+    return removed;
 }
 
 QCoro::Task<HttpReply> Api::handle(HttpRequest request)

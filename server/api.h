@@ -32,10 +32,12 @@ class Api : public QObject
 public:
     Api(ServerConfig config, Store& store, PictureStore& pictures, TokenVerifier& verifier, SignInAdmin& admin,
         QObject* parent = nullptr);
+    ~Api() override;
 
     QCoro::Task<HttpReply> handle(HttpRequest request);
 
-    // Removes stored pictures that no record names (after an interrupted write).
+    // Removes stored pictures that no record names (after an interrupted
+    // write) and queues the smaller copies the others lack.
     int sweepPictures();
 
     enum class Book { Clients, Suppliers };
@@ -148,7 +150,8 @@ private:
     QCoro::Task<HttpReply> generatePdf(HttpRequest request);
     QFuture<HttpReply> renderOnWorker(const QByteArray& body);
     HttpReply getPicture(const QString& name);
-    HttpReply catalogue(const QStringList& rest);
+    HttpReply catalogue(const QStringList& rest, const HttpRequest& request);
+    HttpReply siteMap(const HttpRequest& request);
 
     // JSON forms
     QJsonObject userJson(const User& user) const;

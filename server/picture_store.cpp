@@ -3,10 +3,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThreadPool>
 
 namespace {
 
@@ -104,6 +106,7 @@ QString PictureStore::save(const QByteArray& jpeg) const
         QSaveFile file(path(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
             throw std::runtime_error("Cannot write a picture file");
+        makeMissingVariants({name});
         return name;
     }
     throw std::runtime_error("Cannot name a picture file");
@@ -119,10 +122,96 @@ QByteArray PictureStore::read(const QString& name) const
     return file.readAll();
 }
 
+void PictureStore::makeMissingVariants(const QStringList& names) const
+{
+    if (!m_workers)
+        return;
+    for (const QString& name : names) {
+        if (!isName(name) || name != baseOf(name))
+            continue;
+        bool missing = false;
+        for (const int width : variantWidths)
+            missing = missing || !QFile::exists(path(variantName(name, width)));
+        // Behind the work of waiting requests (pictures being read, documents).
+        if (missing)
+            m_workers->start([folder = m_folder, name] { makeVariants(folder, name); }, -1);
+    }
+}
+
+int PictureStore::makeVariants(const QString& folder, const QString& name)
+{
+    const QString original = folder + QLatin1Char('/') + name;
+    QImageReader header(original, "jpeg");
+    const QSize size = header.size();
+    if (!size.isValid())
+        return 0;
+    int written = 0;
+    for (const int width : variantWidths) {
+        if (width >= size.width())
+            break; // never enlarged: the picture itself serves that width
+        const QString target = folder + QLatin1Char('/') + variantName(name, width);
+        if (QFile::exists(target))
+            continue;
+        // The JPEG decoder scales while reading, so a large photo is never held whole.
+        QImageReader reader(original, "jpeg");
+        reader.setScaledSize(QSize(width, qMax(1, int(qint64(size.height()) * width / size.width()))));
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            qWarning("Cannot read picture %s for its smaller copies: %s", qPrintable(name),
+                     qPrintable(reader.errorString()));
+            return written;
+        }
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "jpeg", 80) || !file.commit()) {
+            qWarning("Cannot write the %d-pixel copy of picture %s", width, qPrintable(name));
+            return written;
+        }
+        ++written;
+    }
+    // Removed while its copies were made: they go too.
+    if (!QFile::exists(original)) {
+        for (const int width : variantWidths)
+            QFile::remove(folder + QLatin1Char('/') + variantName(name, width));
+    }
+    return written;
+}
+
+PictureStore::Info PictureStore::info(const QString& name) const
+{
+    Info info;
+    if (!isName(name))
+        return info;
+    {
+        QMutexLocker lock(&m_sizesLock);
+        info.size = m_sizes.value(name);
+    }
+    if (!info.size.isValid()) {
+        info.size = QImageReader(path(name), "jpeg").size();
+        if (!info.size.isValid())
+            return info;
+        QMutexLocker lock(&m_sizesLock);
+        m_sizes.insert(name, info.size);
+    }
+    for (const int width : variantWidths) {
+        if (width >= info.size.width())
+            break;
+        const QString variant = variantName(name, width);
+        if (QFile::exists(path(variant)))
+            info.smaller.append(
+                {width, QSize(width, qMax(1, int(qint64(info.size.height()) * width / info.size.width()))), variant});
+    }
+    return info;
+}
+
 void PictureStore::remove(const QString& name) const
 {
-    if (isName(name))
-        QFile::remove(path(name));
+    if (!isName(name))
+        return;
+    QFile::remove(path(name));
+    if (name == baseOf(name)) {
+        for (const int width : variantWidths)
+            QFile::remove(path(variantName(name, width)));
+    }
 }
 
 void PictureStore::remove(const QStringList& names) const
@@ -136,9 +225,10 @@ int PictureStore::sweep(const QSet<QString>& referenced) const
     int removed = 0;
     const QStringList files = QDir(m_folder).entryList(QDir::Files);
     for (const QString& name : files) {
-        if (isName(name) && !referenced.contains(name)) {
+        if (isName(name) && !referenced.contains(baseOf(name))) {
             QFile::remove(path(name));
-            ++removed;
+            if (name == baseOf(name))
+                ++removed;
         }
     }
     return removed;
@@ -146,8 +236,18 @@ int PictureStore::sweep(const QSet<QString>& referenced) const
 
 bool PictureStore::isName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}\\.jpg$"));
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}(-[0-9]{3,4})?\\.jpg$"));
     return pattern.match(name).hasMatch();
+}
+
+QString PictureStore::variantName(const QString& name, int width)
+{
+    return baseOf(name).chopped(4) + QLatin1Char('-') + QString::number(width) + QStringLiteral(".jpg");
+}
+
+QString PictureStore::baseOf(const QString& name)
+{
+    return name.size() > 36 ? name.left(32) + QStringLiteral(".jpg") : name;
 }
 
 QString PictureStore::path(const QString& name) const

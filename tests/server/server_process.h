@@ -98,8 +98,17 @@ struct HttpAnswer
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+    QList<QNetworkReply::RawHeaderPair> headers;
 
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const auto& [key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return {};
+    }
 };
 
 // One request, waited for (tests may block; the application never does).
@@ -128,6 +137,7 @@ inline HttpAnswer httpCall(const QByteArray& method, const QString& url, const Q
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    answer.headers = reply->rawHeaderPairs();
     if (answer.status == 0)
         qWarning("%s %s: %s", method.constData(), qPrintable(url), qPrintable(reply->errorString()));
     return answer;
