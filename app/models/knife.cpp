@@ -4,7 +4,11 @@
 #include "models/classification.h"
 #include "models/json_extra.h"
 #include "models/supplier.h"
+#include "helpers/format_read.h"
+#include "helpers/picker_image.h"
+#include "services/database/local_database.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -197,4 +201,90 @@ QString Knife::toString() const
            field("publicSlug", json::debugText(publicSlug)) + field("showPrice", flag(showPrice)) +
            field("highlighted", flag(highlighted)) + field("created", json::debugText(created)) +
            field("updated", json::debugText(updated)) + QLatin1Char('}');
+}
+
+namespace {
+
+// Hundredths in the old database; an absent value gives 0.
+double fromHundredths(const std::optional<qint64>& value)
+{
+    return FormatRead::formatReadDouble(value ? QString::number(*value) : QStringLiteral("null"));
+}
+
+} // namespace
+
+Knife Knife::fromKnifeOfflineFields(std::shared_ptr<AuthUsers> authUser,
+                                    const QList<std::shared_ptr<Classification>>& classifications,
+                                    const KnifesDataOffline& row, const QList<SuppliersDataOffline>& supplierRows,
+                                    const QList<std::shared_ptr<Supplier>>& suppliers)
+{
+    Knife knife;
+    knife.authUser = std::move(authUser);
+
+    if (row.idFornecedor) {
+        const QString wanted = QString::number(*row.idFornecedor);
+        const auto supplierRow = std::find_if(supplierRows.cbegin(), supplierRows.cend(),
+                                              [&](const auto& s) { return s.id && QString::number(*s.id) == wanted; });
+        if (supplierRow != supplierRows.cend()) {
+            const auto match = std::find_if(suppliers.cbegin(), suppliers.cend(), [&](const auto& s) {
+                return s && s->firstName == supplierRow->nome && s->lastName == supplierRow->sobrenome;
+            });
+            if (match != suppliers.cend())
+                knife.supplier = *match;
+        }
+    }
+
+    if (!classifications.isEmpty()) {
+        const bool valid =
+            row.idClassificacao && *row.idClassificacao >= 0 && *row.idClassificacao < qint64(classifications.size());
+        knife.classification = classifications.at(valid ? qsizetype(*row.idClassificacao) : 0);
+    }
+
+    knife.model = row.modelo;
+    knife.publicTitle = row.modelo;
+    knife.knifeCode = row.codigoFaca;
+    knife.publicSlug = row.codigoFaca;
+    knife.steelType = row.tipoAco;
+    knife.constructionType = row.tipoConstru;
+    knife.totalLength = row.comprimentoTotal;
+    knife.bladeLength = row.comprimentoLamina;
+    knife.bladeWidth = row.larguraLamina;
+    knife.spineThickness = row.espesDorso;
+    knife.handleMaterial = row.materialCabo;
+    knife.sheath = row.bainha;
+    knife.knifeMakerName = row.nomeCuteleiro;
+    knife.purchaseDate = row.dataCompra;
+    knife.notes = row.notas;
+    knife.purchaseValueBRL = fromHundredths(row.valorCompraReais);
+    knife.usdExchangeRate = fromHundredths(row.taxaUSD);
+    knife.purchaseValueUSD = fromHundredths(row.valorCompraUSD);
+    knife.status = row.situation;
+    knife.sellingPrice = fromHundredths(row.sellingPrice);
+    knife.isPublic = false;
+    knife.showPrice = false;
+    knife.highlighted = false;
+    knife.viewsCount = 0;
+    return knife;
+}
+
+QCoro::Task<QStringList> Knife::offlinePhotos(qint64 id)
+{
+    const QList<std::optional<QByteArray>> stored = co_await LocalDatabase::loadKnifeImagesSafe(id);
+    QList<QByteArray> present;
+    for (const auto& photo : stored) {
+        if (photo)
+            present << *photo;
+    }
+    co_return co_await PickerImage::resizeImagesListBase64(std::move(present));
+}
+
+QCoro::Task<Knife> Knife::fromKnifeOffline(std::shared_ptr<AuthUsers> authUser,
+                                           QList<std::shared_ptr<Classification>> classifications,
+                                           KnifesDataOffline row, QList<SuppliersDataOffline> supplierRows,
+                                           QList<std::shared_ptr<Supplier>> suppliers)
+{
+    QStringList photos = co_await offlinePhotos(row.id.value_or(0));
+    Knife knife = fromKnifeOfflineFields(std::move(authUser), classifications, row, supplierRows, suppliers);
+    knife.photos = std::move(photos);
+    co_return knife;
 }
