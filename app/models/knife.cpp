@@ -5,6 +5,7 @@
 #include "models/json_extra.h"
 #include "models/supplier.h"
 #include "helpers/format_read.h"
+#include "helpers/logging.h"
 #include "helpers/picker_image.h"
 #include "services/database/local_database.h"
 
@@ -269,13 +270,27 @@ Knife Knife::fromKnifeOfflineFields(std::shared_ptr<AuthUsers> authUser,
 
 QCoro::Task<QStringList> Knife::offlinePhotos(qint64 id)
 {
-    const QList<std::optional<QByteArray>> stored = co_await LocalDatabase::loadKnifeImagesSafe(id);
-    QList<QByteArray> present;
-    for (const auto& photo : stored) {
-        if (photo)
-            present << *photo;
+    auto reading = LocalDatabase::loadKnifeImagesSafe(id);
+    QList<std::optional<QByteArray>> stored = co_await std::move(reading);
+    // One photo at a time, each on a worker: a restore converts thousands,
+    // and a core stays free for the window and the requests.
+    QStringList texts;
+    for (std::optional<QByteArray>& photo : stored) {
+        if (!photo)
+            continue;
+        std::optional<QString> text;
+        try {
+            // Built apart from the co_await: g++ 12 may destroy a temporary inside it twice.
+            auto converting = PickerImage::resizeImagesBase64(std::move(photo));
+            text = co_await std::move(converting);
+        } catch (const std::exception& e) {
+            qCWarning(lcApp).noquote() << "A knife photo of the backup could not be converted:" << e.what();
+        }
+        if (text)
+            texts << *text;
+        photo.reset();
     }
-    co_return co_await PickerImage::resizeImagesListBase64(std::move(present));
+    co_return texts;
 }
 
 QCoro::Task<Knife> Knife::fromKnifeOffline(std::shared_ptr<AuthUsers> authUser,
@@ -283,7 +298,8 @@ QCoro::Task<Knife> Knife::fromKnifeOffline(std::shared_ptr<AuthUsers> authUser,
                                            KnifesDataOffline row, QList<SuppliersDataOffline> supplierRows,
                                            QList<std::shared_ptr<Supplier>> suppliers)
 {
-    QStringList photos = co_await offlinePhotos(row.id.value_or(0));
+    auto converting = offlinePhotos(row.id.value_or(0));
+    QStringList photos = co_await std::move(converting);
     Knife knife = fromKnifeOfflineFields(std::move(authUser), classifications, row, supplierRows, suppliers);
     knife.photos = std::move(photos);
     co_return knife;

@@ -60,7 +60,8 @@ public:
     // on a value of the wrong JSON type.
     static Knife fromJson(const Json& object);
     // A row of the old local database as a knife of the signed-in user: its
-    // photos read from the file and converted (width 900, quality 70), its
+    // photos read from the file and converted (width 900, quality 70; one
+    // that does not decode is left out), its
     // supplier the server supplier of the same first and last name as the
     // row's supplier row, its classification the one at the row's position
     // in the server's list (else the first), amounts from hundredths. Without

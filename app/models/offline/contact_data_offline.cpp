@@ -33,7 +33,9 @@ void ContactDataOffline::copyFieldsTo(ContactFields& record, std::shared_ptr<Aut
 QCoro::Task<std::optional<QString>> ContactDataOffline::photoBase64(std::optional<QByteArray> foto)
 {
     try {
-        co_return co_await PickerImage::resizeImagesBase64(std::move(foto));
+        // Built apart from the co_await: g++ 12 may destroy a temporary inside it twice.
+        auto converting = PickerImage::resizeImagesBase64(std::move(foto));
+        co_return co_await std::move(converting);
     } catch (const std::exception& e) {
         // A photo that does not decode is left out; the contact still goes.
         qCWarning(lcApp).noquote() << "A contact photo of the backup could not be converted:" << e.what();

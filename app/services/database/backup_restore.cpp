@@ -86,6 +86,24 @@ QCoro::Task<QList<std::shared_ptr<Record>>> convertContacts(std::shared_ptr<Auth
 
 } // namespace
 
+namespace {
+bool restoreRunning = false;
+
+// Marks a restore as running for as long as it lives, whatever path it ends by.
+struct RunningRestore
+{
+    RunningRestore() { restoreRunning = true; }
+    ~RunningRestore() { restoreRunning = false; }
+    RunningRestore(const RunningRestore&) = delete;
+    RunningRestore& operator=(const RunningRestore&) = delete;
+};
+} // namespace
+
+bool BackupRestore::isRunning()
+{
+    return restoreRunning;
+}
+
 QString BackupRestore::backupPath()
 {
     return LocalDatabase::databasePath() + QStringLiteral("_backup");
@@ -121,32 +139,43 @@ QCoro::Task<BackupRestore::Install> BackupRestore::backupDownload()
     if (!co_await copying)
         co_return Install::CopyFailed;
 
+    std::optional<Install> refused;
     try {
         auto checking = LocalDatabase::checkFile(incoming);
         co_await std::move(checking);
     } catch (const LocalDatabaseError& e) {
         qCWarning(lcApp).noquote() << "The chosen backup is refused:" << e.what();
-        QFile::remove(incoming);
-        co_return installFailure(e);
+        refused = installFailure(e);
+    }
+    if (refused) {
+        const auto removing = QtConcurrent::run([incoming] { QFile::remove(incoming); });
+        co_await removing;
+        co_return *refused;
     }
 
     co_await LocalDatabase::close();
     const bool hadPrevious = QFileInfo::exists(target);
-    if (hadPrevious) {
-        QFile::remove(backupPath());
-        if (!QFile::rename(target, backupPath())) {
-            qCWarning(lcApp) << "The local database could not be kept as its backup";
-            QFile::remove(incoming);
-            co_return Install::Failed;
+    // Renames and removals of files this large can wait on the disk: not on this thread.
+    const auto swapping = QtConcurrent::run([target, incoming, backup = backupPath(), hadPrevious] {
+        if (hadPrevious) {
+            QFile::remove(backup);
+            if (!QFile::rename(target, backup)) {
+                qCWarning(lcApp) << "The local database could not be kept as its backup";
+                QFile::remove(incoming);
+                return false;
+            }
         }
-    }
-    if (!QFile::rename(incoming, target)) {
-        qCWarning(lcApp) << "The backup could not take the local database's place";
-        QFile::remove(incoming);
-        if (hadPrevious)
-            QFile::rename(backupPath(), target);
+        if (!QFile::rename(incoming, target)) {
+            qCWarning(lcApp) << "The backup could not take the local database's place";
+            QFile::remove(incoming);
+            if (hadPrevious)
+                QFile::rename(backup, target);
+            return false;
+        }
+        return true;
+    });
+    if (!co_await swapping)
         co_return Install::Failed;
-    }
     std::optional<Install> failure;
     try {
         co_await LocalDatabase::recuperarBancoDados();
@@ -164,10 +193,13 @@ QCoro::Task<BackupRestore::Install> BackupRestore::backupDownload()
 QCoro::Task<> BackupRestore::restorePrevious(bool hadPrevious)
 {
     co_await LocalDatabase::close();
-    const QString target = LocalDatabase::databasePath();
-    QFile::remove(target);
-    if (hadPrevious && !QFile::rename(backupPath(), target))
-        qCWarning(lcApp) << "The previous local database could not be put back";
+    const auto putting =
+        QtConcurrent::run([target = LocalDatabase::databasePath(), backup = backupPath(), hadPrevious] {
+            QFile::remove(target);
+            if (hadPrevious && !QFile::rename(backup, target))
+                qCWarning(lcApp) << "The previous local database could not be put back";
+        });
+    co_await putting;
 }
 
 QString BackupRestore::reportMessage(RestoreCounts created)
@@ -201,6 +233,10 @@ QString BackupRestore::failureMessage(Install outcome)
 QCoro::Task<std::optional<RestoreCounts>> BackupRestore::uploadContacts(std::shared_ptr<AuthUsers> authUser,
                                                                         std::shared_ptr<RestoreView> view)
 {
+    if (restoreRunning)
+        co_return std::nullopt;
+    const RunningRestore running;
+
     // Installing.
     const bool hadPrevious = QFileInfo::exists(LocalDatabase::databasePath());
     view->showOverlay(i18n(QStringLiteral("loading")));

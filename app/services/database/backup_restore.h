@@ -68,11 +68,13 @@ public:
     static QCoro::Task<> restorePrevious(bool hadPrevious);
 
     // The whole restore. Answers what was created, or nothing when it stopped
-    // before sending (cancelled, refused file, declined confirmation).
+    // before sending (cancelled, refused file, declined confirmation) or when
+    // another restore is running: a second one would send the same records again.
     static QCoro::Task<std::optional<RestoreCounts>> uploadContacts(std::shared_ptr<AuthUsers> authUser,
                                                                     std::shared_ptr<RestoreView> view);
 
     // "Cliente 3.\nFornecedor 2.\nFaca 5.\n" in the current language.
+    static bool isRunning();
     static QString reportMessage(RestoreCounts created);
     // The message for an install that failed; empty for a cancelled dialog and success.
     static QString failureMessage(Install outcome);

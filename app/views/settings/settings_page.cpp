@@ -78,7 +78,7 @@ SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page
                           [this] { launch(this, chooseLanguage(), "SettingsPage::chooseLanguage"); });
     m_restore = addEntry(kCloudDownloadGlyph, QStringLiteral("restoreBackupEntry"), [this] {
         // One restore at a time: a second would send the same records again.
-        if (!m_restoring)
+        if (!m_restoring && !BackupRestore::isRunning())
             launch(this, uploadContacts(), "SettingsPage::uploadContacts");
     });
     m_privacy = addEntry(kPolicyGlyph, QStringLiteral("privacyPolicyEntry"),
