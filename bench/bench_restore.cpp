@@ -35,6 +35,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -53,7 +54,12 @@ public:
     RestoreCounts inFile;
     QString report;
     QString failure;
-    void showOverlay(const QString& text) override { std::printf("  %s\n", qPrintable(text)); }
+    QString stage = QStringLiteral("installing");
+    void showOverlay(const QString& text) override
+    {
+        stage = text;
+        std::printf("  %s\n", qPrintable(text));
+    }
     void hideOverlay() override {}
     QCoro::Task<bool> confirmRestore(RestoreCounts counts) override
     {
@@ -62,6 +68,7 @@ public:
     }
     void openProgress(Phase phase, int maximum, std::function<void()>) override
     {
+        stage = QStringLiteral("sending phase %1").arg(int(phase));
         std::printf("  sending phase %d: %d records\n", int(phase), maximum);
         std::fflush(stdout);
     }
@@ -162,6 +169,13 @@ double cpuSeconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 long peakRssKb()
 {
     rusage usage{};
@@ -231,15 +245,32 @@ int main(int argc, char** argv)
     // The event loop's longest stall: the largest gap between ticks of a 5 ms timer.
     QElapsedTimer sinceTick;
     qint64 longestStall = 0;
+    int stallsOver50 = 0;
+    int stallsOver100 = 0;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestStall = std::max(longestStall, sinceTick.restart() - 5); });
+    QString longestStallStage;
+    auto view = std::make_shared<HeadlessView>();
+    // How much of the longest stall the event loop's thread spent working; the
+    // rest it waited (for the processor on a busy machine, or blocked).
+    double threadCpuAtTick = threadCpuMs();
+    double longestStallWork = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 stall = sinceTick.restart() - 5;
+        const double cpuNow = threadCpuMs();
+        if (stall > longestStall) {
+            longestStall = stall;
+            longestStallStage = view->stage;
+            longestStallWork = cpuNow - threadCpuAtTick;
+        }
+        threadCpuAtTick = cpuNow;
+        stallsOver50 += stall > 50;
+        stallsOver100 += stall > 100;
+    });
 
     std::printf("Restoring...\n");
     std::fflush(stdout);
-    auto view = std::make_shared<HeadlessView>();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
@@ -278,7 +309,8 @@ int main(int argc, char** argv)
     std::printf("wall time            %.1f s\n", wallSeconds);
     std::printf("application CPU      %.1f s (%.0f %% of the wall time)\n", cpu, 100.0 * cpu / wallSeconds);
     std::printf("peak RSS             %.0f MB\n", peakRssKb() / 1024.0);
-    std::printf("longest loop stall   %lld ms\n", longestStall);
+    std::printf("longest loop stall   %lld ms, in \"%s\", %.0f ms of it working (%d over 50 ms, %d over 100 ms)\n",
+                longestStall, qPrintable(longestStallStage), longestStallWork, stallsOver50, stallsOver100);
     (void)runTask(auth.deleteAccount());
     SignInSession::setCurrent(nullptr);
     return 0;
