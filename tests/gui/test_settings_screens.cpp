@@ -148,7 +148,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ModalLayer::openOver(page).size(), 1, 10000);
         auto* ask = ModalLayer::openOver(page).first()->findChild<ShowModalDialog*>("restoreConfirmSheet");
         QVERIFY(ask);
-        QVERIFY(ask->messageLabel()->text().startsWith("O arquivo tem 2 clientes, 1 fornecedores e 1 facas."));
+        QVERIFY(ask->messageLabel()->text().startsWith("Clientes: 2\nFornecedores: 1\nFacas: 1\n"));
         // A second click while a restore runs starts nothing.
         page->findChild<SettingsTile*>("restoreBackupEntry")->click();
         QCOMPARE(picker->calls, 1);
