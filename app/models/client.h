@@ -1,6 +1,9 @@
 #pragma once
 
 #include "models/contact_fields.h"
+#include "models/offline/contact_data_offline.h"
+
+#include <QCoroTask>
 
 // A person or firm the user sells to.
 class Client : public ContactFields
@@ -8,4 +11,7 @@ class Client : public ContactFields
 public:
     // Throws JsonFormatError on a value of the wrong JSON type.
     static Client fromJson(const Json& object);
+    // A row of the old local database as a record of the signed-in user; its
+    // photo converted as the editors do, left out when it does not decode.
+    static QCoro::Task<Client> fromClientOffline(std::shared_ptr<AuthUsers> authUser, ClientsDataOffline row);
 };

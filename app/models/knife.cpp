@@ -4,7 +4,12 @@
 #include "models/classification.h"
 #include "models/json_extra.h"
 #include "models/supplier.h"
+#include "helpers/format_read.h"
+#include "helpers/logging.h"
+#include "helpers/picker_image.h"
+#include "services/database/local_database.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -197,4 +202,105 @@ QString Knife::toString() const
            field("publicSlug", json::debugText(publicSlug)) + field("showPrice", flag(showPrice)) +
            field("highlighted", flag(highlighted)) + field("created", json::debugText(created)) +
            field("updated", json::debugText(updated)) + QLatin1Char('}');
+}
+
+namespace {
+
+// Hundredths in the old database; an absent value gives 0.
+double fromHundredths(const std::optional<qint64>& value)
+{
+    return FormatRead::formatReadDouble(value ? QString::number(*value) : QStringLiteral("null"));
+}
+
+} // namespace
+
+Knife Knife::fromKnifeOfflineFields(std::shared_ptr<AuthUsers> authUser,
+                                    const QList<std::shared_ptr<Classification>>& classifications,
+                                    const KnifesDataOffline& row, const QList<SuppliersDataOffline>& supplierRows,
+                                    const QList<std::shared_ptr<Supplier>>& suppliers)
+{
+    Knife knife;
+    knife.authUser = std::move(authUser);
+
+    if (row.idFornecedor) {
+        const QString wanted = QString::number(*row.idFornecedor);
+        const auto supplierRow = std::find_if(supplierRows.cbegin(), supplierRows.cend(),
+                                              [&](const auto& s) { return s.id && QString::number(*s.id) == wanted; });
+        if (supplierRow != supplierRows.cend()) {
+            const auto match = std::find_if(suppliers.cbegin(), suppliers.cend(), [&](const auto& s) {
+                return s && s->firstName == supplierRow->nome && s->lastName == supplierRow->sobrenome;
+            });
+            if (match != suppliers.cend())
+                knife.supplier = *match;
+        }
+    }
+
+    if (!classifications.isEmpty()) {
+        const bool valid =
+            row.idClassificacao && *row.idClassificacao >= 0 && *row.idClassificacao < qint64(classifications.size());
+        knife.classification = classifications.at(valid ? qsizetype(*row.idClassificacao) : 0);
+    }
+
+    knife.model = row.modelo;
+    knife.publicTitle = row.modelo;
+    knife.knifeCode = row.codigoFaca;
+    knife.publicSlug = row.codigoFaca;
+    knife.steelType = row.tipoAco;
+    knife.constructionType = row.tipoConstru;
+    knife.totalLength = row.comprimentoTotal;
+    knife.bladeLength = row.comprimentoLamina;
+    knife.bladeWidth = row.larguraLamina;
+    knife.spineThickness = row.espesDorso;
+    knife.handleMaterial = row.materialCabo;
+    knife.sheath = row.bainha;
+    knife.knifeMakerName = row.nomeCuteleiro;
+    knife.purchaseDate = row.dataCompra;
+    knife.notes = row.notas;
+    knife.purchaseValueBRL = fromHundredths(row.valorCompraReais);
+    knife.usdExchangeRate = fromHundredths(row.taxaUSD);
+    knife.purchaseValueUSD = fromHundredths(row.valorCompraUSD);
+    knife.status = row.situation;
+    knife.sellingPrice = fromHundredths(row.sellingPrice);
+    knife.isPublic = false;
+    knife.showPrice = false;
+    knife.highlighted = false;
+    knife.viewsCount = 0;
+    return knife;
+}
+
+QCoro::Task<QStringList> Knife::offlinePhotos(qint64 id)
+{
+    auto reading = LocalDatabase::loadKnifeImagesSafe(id);
+    QList<std::optional<QByteArray>> stored = co_await std::move(reading);
+    // One photo at a time, each on a worker: a restore converts thousands,
+    // and a core stays free for the window and the requests.
+    QStringList texts;
+    for (std::optional<QByteArray>& photo : stored) {
+        if (!photo)
+            continue;
+        std::optional<QString> text;
+        try {
+            // Built apart from the co_await: g++ 12 may destroy a temporary inside it twice.
+            auto converting = PickerImage::resizeImagesBase64(std::move(photo));
+            text = co_await std::move(converting);
+        } catch (const std::exception& e) {
+            qCWarning(lcApp).noquote() << "A knife photo of the backup could not be converted:" << e.what();
+        }
+        if (text)
+            texts << *text;
+        photo.reset();
+    }
+    co_return texts;
+}
+
+QCoro::Task<Knife> Knife::fromKnifeOffline(std::shared_ptr<AuthUsers> authUser,
+                                           QList<std::shared_ptr<Classification>> classifications,
+                                           KnifesDataOffline row, QList<SuppliersDataOffline> supplierRows,
+                                           QList<std::shared_ptr<Supplier>> suppliers)
+{
+    auto converting = offlinePhotos(row.id.value_or(0));
+    QStringList photos = co_await std::move(converting);
+    Knife knife = fromKnifeOfflineFields(std::move(authUser), classifications, row, supplierRows, suppliers);
+    knife.photos = std::move(photos);
+    co_return knife;
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "models/json_support.h"
+#include "models/offline/contact_data_offline.h"
+#include "models/offline/knifes_data_offline.h"
+
+#include <QCoroTask>
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -54,6 +59,26 @@ public:
     // snake-case alternatives of the publication keys); throws JsonFormatError
     // on a value of the wrong JSON type.
     static Knife fromJson(const Json& object);
+    // A row of the old local database as a knife of the signed-in user: its
+    // photos read from the file and converted (width 900, quality 70; one
+    // that does not decode is left out), its
+    // supplier the server supplier of the same first and last name as the
+    // row's supplier row, its classification the one at the row's position
+    // in the server's list (else the first), amounts from hundredths. Without
+    // a match the knife has no supplier; with an empty list, no classification.
+    static QCoro::Task<Knife> fromKnifeOffline(std::shared_ptr<AuthUsers> authUser,
+                                               QList<std::shared_ptr<Classification>> classifications,
+                                               KnifesDataOffline row, QList<SuppliersDataOffline> supplierRows,
+                                               QList<std::shared_ptr<Supplier>> suppliers);
+    // The same without the photos: a restore reads each knife's photos just
+    // before it sends the knife, so that only one knife's photos are held.
+    static Knife fromKnifeOfflineFields(std::shared_ptr<AuthUsers> authUser,
+                                        const QList<std::shared_ptr<Classification>>& classifications,
+                                        const KnifesDataOffline& row, const QList<SuppliersDataOffline>& supplierRows,
+                                        const QList<std::shared_ptr<Supplier>>& suppliers);
+    // The photos of the old database's knife `id` as Base64 JPEG texts, in
+    // column order, those that are absent or do not decode left out.
+    static QCoro::Task<QStringList> offlinePhotos(qint64 id);
     // Map form: every field in order, nested records in their map forms.
     Json toJson() const;
     // The 27 data keys, supplier and classification as identifiers; no "id".

@@ -3,7 +3,9 @@
 // current password kept between sheets, link failures, a confirmed password change,
 // unlinking with a wrong password, deletion and signing out.
 
+#include "backup_fixture.h"
 #include "coro_test.h"
+#include "fake_documents.h"
 #include "settings_fixture.h"
 #include "sign_in_test_support.h"
 
@@ -13,6 +15,8 @@
 #include "services/auth/authentication.h"
 #include "services/auth/firebase_auth_client.h"
 #include "utils/deployment_settings.h"
+#include "services/database/local_database.h"
+#include "views/settings/restore_dialogs.h"
 #include "views/settings/settings_page.h"
 #include "views/settings/settings_profile_page.h"
 #include "views/settings/settings_tile.h"
@@ -26,6 +30,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,8 +82,8 @@ private slots:
         QStringList titles;
         for (SettingsTile* tile : page->findChildren<SettingsTile*>())
             titles << tile->text();
-        QCOMPARE(titles, QStringList({"Configurações de acesso", "Minha Loja", "Idioma", "Política de Privacidade",
-                                      "Site", "Sair do aplicativo"}));
+        QCOMPARE(titles, QStringList({"Configurações de acesso", "Minha Loja", "Idioma", "Restaurar backup",
+                                      "Política de Privacidade", "Site", "Sair do aplicativo"}));
     }
 
     void anAddressThatCannotBeOpenedShowsNothing()
@@ -120,6 +125,86 @@ private slots:
         QTRY_COMPARE(m_f.app->navigator()->history(), QStringList{"/"});
         QVERIFY(!m_f.client->currentUser());
         QCOMPARE(m_f.google->disconnects, 1);
+    }
+
+    // --- backup restore ---
+
+    // A backup's counts are asked about first; the server of this fixture
+    // refuses every record, so the report says 0 and only its button closes it.
+    void restoreAsksThenReports()
+    {
+        QTemporaryDir dir;
+        auto sqlite = std::make_shared<FolderSqlite>();
+        sqlite->folder = dir.filePath("databases");
+        auto picker = std::make_shared<ScriptedFilePicker>();
+        m_f.env->registry.provide<SqliteAccess>(sqlite);
+        m_f.env->registry.provide<FilePicker>(picker);
+        BackupFile backup(dir.filePath("backup.db"));
+        fillBackup(backup, 2, 1, 1);
+        picker->answers = {{backup.path()}};
+
+        SettingsPage* page = openSettings();
+        page->findChild<SettingsTile*>("restoreBackupEntry")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(ModalLayer::openOver(page).size(), 1, 10000);
+        auto* ask = ModalLayer::openOver(page).first()->findChild<ShowModalDialog*>("restoreConfirmSheet");
+        QVERIFY(ask);
+        QVERIFY(ask->messageLabel()->text().startsWith("Clientes: 2\nFornecedores: 1\nFacas: 1\n"));
+        // A second click while a restore runs starts nothing.
+        page->findChild<SettingsTile*>("restoreBackupEntry")->click();
+        QCOMPARE(picker->calls, 1);
+        ask->confirmButton()->click();
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_f.app->findChild<QWidget*>("restoreReport"), 20000);
+        auto* report = m_f.app->findChild<QWidget*>("restoreReport");
+        QCOMPARE(report->findChild<QLabel*>("restoreMessageTitle")->text(),
+                 QStringLiteral("Backup restaurado com sucesso"));
+        QCOMPARE(report->findChild<QLabel*>("restoreMessageText")->text(),
+                 QStringLiteral("Cliente 0.\nFornecedor 0.\nFaca 0."));
+        ModalLayer* modal = ModalLayer::of(report);
+        QVERIFY(!modal->isDismissible());
+        report->findChild<QPushButton*>("restoreMessageOk")->click();
+        QTRY_VERIFY(ModalLayer::openOver(page).isEmpty());
+        QVERIFY(QFile::exists(LocalDatabase::databasePath()));
+        (void)runTask(LocalDatabase::close());
+    }
+
+    void progressDialogCountsAndCancels()
+    {
+        bool cancelled = false;
+        auto dialogs = std::make_shared<RestoreDialogs>(m_f.app.get());
+        dialogs->openProgress(RestoreView::Phase::Knifes, 12, [&] { cancelled = true; });
+        auto* progress = m_f.app->findChild<RestoreProgressDialog*>("restoreProgressDialog");
+        QVERIFY(progress);
+        QCOMPARE(progress->countText(), QStringLiteral("0 / 12"));
+        dialogs->setProgress(5);
+        QCOMPARE(progress->countText(), QStringLiteral("5 / 12"));
+        progress->cancelButton()->click();
+        QVERIFY(cancelled);
+        QVERIFY(!progress->cancelButton()->isEnabled());
+        dialogs->closeProgress();
+        QTRY_VERIFY(!m_f.app->findChild<RestoreProgressDialog*>("restoreProgressDialog"));
+    }
+
+    void refusedBackupIsSaid()
+    {
+        QTemporaryDir dir;
+        auto sqlite = std::make_shared<FolderSqlite>();
+        sqlite->folder = dir.filePath("databases");
+        auto picker = std::make_shared<ScriptedFilePicker>();
+        m_f.env->registry.provide<SqliteAccess>(sqlite);
+        m_f.env->registry.provide<FilePicker>(picker);
+        QFile raw(dir.filePath("notes.db"));
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        raw.write(QByteArray(2048, 'n'));
+        raw.close();
+        picker->answers = {{raw.fileName()}};
+
+        SettingsPage* page = openSettings();
+        page->findChild<SettingsTile*>("restoreBackupEntry")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(m_f.app->findChild<QWidget*>("restoreFailure"), 10000);
+        auto* failure = m_f.app->findChild<QWidget*>("restoreFailure");
+        QCOMPARE(failure->findChild<QLabel*>("restoreMessageText")->text(), i18n("backupNotADatabase"));
+        QVERIFY(!QFile::exists(LocalDatabase::databasePath()));
     }
 
     void homeSettingsButtonFollowsTheLanguage()

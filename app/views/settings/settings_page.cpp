@@ -4,11 +4,13 @@
 #include "helpers/launch_url.h"
 #include "helpers/localization.h"
 #include "router/navigator.h"
+#include "services/database/backup_restore.h"
 #include "views/auth/sign_in_flow.h"
 #include "utils/assets.h"
 #include "utils/colors.h"
 #include "utils/deployment_settings.h"
 #include "views/settings/locale_process.h"
+#include "views/settings/restore_dialogs.h"
 #include "views/settings/settings_tile.h"
 #include "widgets/app_bar.h"
 #include "widgets/confirm_sheet.h"
@@ -20,12 +22,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr char16_t kKeyGlyph = 0xe73c;      // "key"
-constexpr char16_t kStoreGlyph = 0xea12;    // "storefront"
-constexpr char16_t kLanguageGlyph = 0xe894; // "language"
-constexpr char16_t kPolicyGlyph = 0xea17;   // "policy"
-constexpr char16_t kGlobeGlyph = 0xe80b;    // "public"
-constexpr char16_t kExitGlyph = 0xe879;     // "exit_to_app"
+constexpr char16_t kKeyGlyph = 0xe73c;           // "key"
+constexpr char16_t kStoreGlyph = 0xea12;         // "storefront"
+constexpr char16_t kLanguageGlyph = 0xe894;      // "language"
+constexpr char16_t kCloudDownloadGlyph = 0xe2c0; // "cloud_download"
+constexpr char16_t kPolicyGlyph = 0xea17;        // "policy"
+constexpr char16_t kGlobeGlyph = 0xe80b;         // "public"
+constexpr char16_t kExitGlyph = 0xe879;          // "exit_to_app"
 constexpr int kColumnWidth = 560;
 
 } // namespace
@@ -73,7 +76,11 @@ SettingsPage::SettingsPage(ScreenArgumentsPtr arguments, QWidget* parent) : Page
     });
     m_language = addEntry(kLanguageGlyph, QStringLiteral("languageEntry"),
                           [this] { launch(this, chooseLanguage(), "SettingsPage::chooseLanguage"); });
-    // The backup restore takes its place here, after the language, once it exists.
+    m_restore = addEntry(kCloudDownloadGlyph, QStringLiteral("restoreBackupEntry"), [this] {
+        // One restore at a time: a second would send the same records again.
+        if (!m_restoring && !BackupRestore::isRunning())
+            launch(this, uploadContacts(), "SettingsPage::uploadContacts");
+    });
     m_privacy = addEntry(kPolicyGlyph, QStringLiteral("privacyPolicyEntry"),
                          [] { launchUrlFromScreen(DeploymentSettings::current().privacyPolicyUrl()); });
     m_site = addEntry(kGlobeGlyph, QStringLiteral("siteEntry"),
@@ -99,6 +106,7 @@ void SettingsPage::retranslate()
     m_accessSettings->setTitle(i18n(QStringLiteral("accessSettings")));
     m_store->setTitle(QStringLiteral("Minha Loja"));
     m_language->setTitle(i18n(QStringLiteral("language")));
+    m_restore->setTitle(i18n(QStringLiteral("restoreBackup")));
     m_privacy->setTitle(i18n(QStringLiteral("privacyPolicy")));
     m_site->setTitle(i18n(QStringLiteral("site")));
     m_logOut->setTitle(i18n(QStringLiteral("logOutOfTheApp")));
@@ -149,4 +157,16 @@ QCoro::Task<> SettingsPage::signOut()
         // Signing out reports nothing; the splash screen checks the user again.
         logCaught("SettingsPage::signOut");
     }
+}
+
+QCoro::Task<> SettingsPage::uploadContacts()
+{
+    BusyScope busy(m_restoring);
+    const ScreenArgumentsPtr arguments = screenArguments();
+    // The dialogs live on the window and the restore holds them: it goes on,
+    // and reports, even if this screen is closed meanwhile.
+    auto view = std::make_shared<RestoreDialogs>(this);
+    std::shared_ptr<AuthUsers> user = arguments ? arguments->authUser : nullptr;
+    auto restoring = BackupRestore::uploadContacts(std::move(user), std::move(view));
+    co_await std::move(restoring);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "router/page.h"
+#include "widgets/busy_scope.h"
 
 #include <QCoroTask>
 
@@ -9,7 +10,7 @@ class QLabel;
 class SettingsTile;
 
 // The menu of account-wide functions: access settings, the store, the
-// language, the privacy policy, the web site and signing out.
+// language, the backup restore, the privacy policy, the web site and signing out.
 class SettingsPage : public Page
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
 
     QCoro::Task<> chooseLanguage();
     QCoro::Task<> signOut();
+    // Restores a backup of the old local database into the account.
+    QCoro::Task<> uploadContacts();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -34,9 +37,11 @@ private:
     SettingsTile* m_accessSettings;
     SettingsTile* m_store;
     SettingsTile* m_language;
+    SettingsTile* m_restore;
     SettingsTile* m_privacy;
     SettingsTile* m_site;
     SettingsTile* m_logOut;
     QPixmap m_logoSource;
     int m_logoHeight = 0;
+    BusyFlag m_restoring;
 };
