@@ -3,6 +3,7 @@
 #include "helpers/async.h"
 #include "helpers/localization.h"
 #include "router/navigator.h"
+#include "services/database/backup_restore.h"
 #include "views/knifes/knife_page.h"
 #include "views/clients/client_page.h"
 #include "views/pending_page.h"
@@ -94,9 +95,16 @@ QCoro::Task<> HomePage::openSettings()
     Navigator* navigator = this->navigator();
     if (!navigator)
         co_return;
+    const int restores = BackupRestore::restoresWithRecordsCount();
     co_await navigator->push(QStringLiteral("/settings"), screenArguments());
     if (!self || !self->isShown())
         co_return;
-    if (self->m_tab)
+    // A restore made meanwhile created records the tab's list does not have yet.
+    if (restores != BackupRestore::restoresWithRecordsCount()) {
+        const int index = self->m_currentIndex;
+        self->m_currentIndex = -1;
+        self->setCurrentIndex(index);
+    } else if (self->m_tab) {
         self->m_tab->update();
+    }
 }

@@ -213,7 +213,10 @@ private slots:
         fillBackup(backup, 3, 2, 5);
         m_picker->answer = {backup.path()};
 
+        // The home screen reloads its tab when this count moved.
+        const int restores = BackupRestore::restoresWithRecordsCount();
         QCOMPARE(restore(), std::optional<RestoreCounts>(RestoreCounts{3, 2, 5}));
+        QCOMPARE(BackupRestore::restoresWithRecordsCount(), restores + 1);
         QCOMPARE(m_picker->filters, QStringList{"Arquivos de backup (*.db)"});
         QCOMPARE(m_view->reportTitle, QStringLiteral("Backup restaurado com sucesso"));
         QCOMPARE(m_view->report, QStringLiteral("Cliente 3.\nFornecedor 2.\nFaca 5.\n"));
@@ -283,7 +286,9 @@ private slots:
         m_picker->answer = {backup.path()};
         m_view->goOn = false;
 
+        const int restores = BackupRestore::restoresWithRecordsCount();
         QCOMPARE(restore(), std::nullopt);
+        QCOMPARE(BackupRestore::restoresWithRecordsCount(), restores);
         QCOMPARE(m_view->events.last(), QStringLiteral("confirm"));
         QCOMPARE(await(ClientService::getClients(m_user)).size(), 0);
     }

@@ -88,6 +88,7 @@ QCoro::Task<QList<std::shared_ptr<Record>>> convertContacts(std::shared_ptr<Auth
 
 namespace {
 bool restoreRunning = false;
+int restoresWithRecords = 0;
 
 // Marks a restore as running for as long as it lives, whatever path it ends by.
 struct RunningRestore
@@ -102,6 +103,11 @@ struct RunningRestore
 bool BackupRestore::isRunning()
 {
     return restoreRunning;
+}
+
+int BackupRestore::restoresWithRecordsCount()
+{
+    return restoresWithRecords;
 }
 
 QString BackupRestore::backupPath()
@@ -363,6 +369,8 @@ QCoro::Task<std::optional<RestoreCounts>> BackupRestore::uploadContacts(std::sha
         created.knifes = co_await std::move(knifePhase);
     }
 
+    if (created != RestoreCounts{})
+        ++restoresWithRecords;
     auto reporting = view->showReport(i18n(QStringLiteral("backupRestoredSuccessfully")), reportMessage(created));
     co_await std::move(reporting);
     co_return created;

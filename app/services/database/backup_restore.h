@@ -75,6 +75,9 @@ public:
 
     // "Cliente 3.\nFornecedor 2.\nFaca 5.\n" in the current language.
     static bool isRunning();
+    // How many restores of this process created records: screens that list
+    // them reload when it changed.
+    static int restoresWithRecordsCount();
     static QString reportMessage(RestoreCounts created);
     // The message for an install that failed; empty for a cancelled dialog and success.
     static QString failureMessage(Install outcome);
