@@ -105,16 +105,6 @@ public:
     QString appDataPath() const override { return folder; }
 };
 
-template <class T> T await(QCoro::Task<T> task, int timeoutMs = 60000)
-{
-    const auto outcome = runTask(std::move(task), timeoutMs);
-    if (!outcome->done)
-        qFatal("a task did not finish");
-    if (!outcome->error.empty())
-        qFatal("a task failed: %s", outcome->error.c_str());
-    return *outcome->value;
-}
-
 QByteArray fileHash(const QString& path)
 {
     QFile file(path);

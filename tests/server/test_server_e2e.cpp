@@ -44,16 +44,6 @@ public:
     QString appDataPath() const override { return folder; }
 };
 
-template <class T> T await(QCoro::Task<T> task, int timeoutMs = 30000)
-{
-    const auto outcome = runTask(std::move(task), timeoutMs);
-    if (!outcome->done)
-        qFatal("a request did not finish");
-    if (!outcome->error.empty())
-        qFatal("a request failed: %s", outcome->error.c_str());
-    return *outcome->value;
-}
-
 } // namespace
 
 class ServerEndToEndTest : public QObject

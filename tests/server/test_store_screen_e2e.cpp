@@ -41,20 +41,6 @@
 
 using Text = StoreProfileForm::Text;
 
-namespace {
-
-template <class T> T await(QCoro::Task<T> task, int timeoutMs = 30000)
-{
-    const auto outcome = runTask(std::move(task), timeoutMs);
-    if (!outcome->done)
-        qFatal("a request did not finish");
-    if (!outcome->error.empty())
-        qFatal("a request failed: %s", outcome->error.c_str());
-    return *outcome->value;
-}
-
-} // namespace
-
 class StoreScreenEndToEndTest : public QObject
 {
     Q_OBJECT

@@ -47,3 +47,15 @@ template <class T> std::shared_ptr<Outcome<T>> runTask(QCoro::Task<T> task, int 
     (void)QTest::qWaitFor([&] { return outcome->done; }, timeoutMs);
     return outcome;
 }
+
+// The task's value, for steps whose failure leaves nothing to test: a task
+// that throws or does not finish in time stops the test program.
+template <class T> T await(QCoro::Task<T> task, int timeoutMs = 30000)
+{
+    auto outcome = runTask(std::move(task), timeoutMs);
+    if (!outcome->done)
+        qFatal("a task did not finish");
+    if (!outcome->error.empty())
+        qFatal("a task failed: %s", outcome->error.c_str());
+    return std::move(*outcome->value);
+}

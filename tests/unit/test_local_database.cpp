@@ -19,14 +19,6 @@
 
 namespace {
 
-template <class T> T await(QCoro::Task<T> task)
-{
-    auto outcome = runTask(std::move(task), 30000);
-    if (!outcome->done || !outcome->error.empty())
-        qFatal("task failed: %s", outcome->error.c_str());
-    return std::move(*outcome->value);
-}
-
 // The kind of LocalDatabaseError a task throws; -1 when it does not throw one.
 template <class T> int errorKind(QCoro::Task<T> task)
 {
