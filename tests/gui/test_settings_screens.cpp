@@ -134,11 +134,7 @@ private slots:
     void restoreAsksThenReports()
     {
         QTemporaryDir dir;
-        auto sqlite = std::make_shared<FolderSqlite>();
-        sqlite->folder = dir.filePath("databases");
-        auto picker = std::make_shared<ScriptedFilePicker>();
-        m_f.env->registry.provide<SqliteAccess>(sqlite);
-        m_f.env->registry.provide<FilePicker>(picker);
+        auto picker = useLocalDatabaseIn(dir);
         BackupFile backup(dir.filePath("backup.db"));
         fillBackup(backup, 2, 1, 1);
         picker->answers = {{backup.path()}};
@@ -188,11 +184,7 @@ private slots:
     void refusedBackupIsSaid()
     {
         QTemporaryDir dir;
-        auto sqlite = std::make_shared<FolderSqlite>();
-        sqlite->folder = dir.filePath("databases");
-        auto picker = std::make_shared<ScriptedFilePicker>();
-        m_f.env->registry.provide<SqliteAccess>(sqlite);
-        m_f.env->registry.provide<FilePicker>(picker);
+        auto picker = useLocalDatabaseIn(dir);
         QFile raw(dir.filePath("notes.db"));
         QVERIFY(raw.open(QIODevice::WriteOnly));
         raw.write(QByteArray(2048, 'n'));
@@ -493,6 +485,18 @@ private slots:
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Toast);
         QVERIFY(runTask(m_f.emulator->signInWithEmailAndPassword(email, "Other#4567"))->value);
         runTask(m_f.emulator->deleteAccount());
+    }
+
+private:
+    // The local database in `dir`, and a file dialog that answers as scripted.
+    std::shared_ptr<ScriptedFilePicker> useLocalDatabaseIn(const QTemporaryDir& dir)
+    {
+        auto sqlite = std::make_shared<FolderSqlite>();
+        sqlite->folder = dir.filePath("databases");
+        auto picker = std::make_shared<ScriptedFilePicker>();
+        m_f.env->registry.provide<SqliteAccess>(sqlite);
+        m_f.env->registry.provide<FilePicker>(picker);
+        return picker;
     }
 };
 
