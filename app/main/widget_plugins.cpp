@@ -50,14 +50,22 @@ private:
 
 // Runs a file dialog without a nested event loop and answers the chosen paths.
 QCoro::Task<QStringList> runFileDialog(QPointer<QObject> host, QString title, QStringList filters,
-                                       QFileDialog::FileMode mode)
+                                       QFileDialog::FileMode mode, QString saveAs = QString(),
+                                       QString defaultSuffix = QString())
 {
     // Not deleted on close: that would end the wait unanswered. Deleted once
     // the choice has been read.
     auto* dialog = new QFileDialog(hostWindow(host), title);
     dialog->setFileMode(mode);
     dialog->setNameFilters(filters);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    if (saveAs.isEmpty()) {
+        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(defaultSuffix);
+        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        dialog->selectFile(saveAs);
+    }
     QPointer<QFileDialog> guard(dialog);
     dialog->open();
     const int result = co_await qCoro(dialog, &QDialog::finished);
@@ -106,6 +114,15 @@ public:
         QStringList filters;
         filters << nameFilter(typeLabel, extensions);
         const QStringList files = co_await runFileDialog(m_host, typeLabel, filters, QFileDialog::ExistingFile);
+        if (files.isEmpty())
+            co_return std::nullopt;
+        co_return files.first();
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QString typeLabel, QString extension, QString suggestedName) override
+    {
+        const QStringList filters{nameFilter(typeLabel, QStringList{extension})};
+        auto choosing = runFileDialog(m_host, typeLabel, filters, QFileDialog::AnyFile, suggestedName, extension);
+        const QStringList files = co_await std::move(choosing);
         if (files.isEmpty())
             co_return std::nullopt;
         co_return files.first();

@@ -11,6 +11,12 @@ class FileSelector
 public:
     virtual ~FileSelector() = default;
     virtual QCoro::Task<std::optional<QString>> openFile(QString typeLabel, QStringList extensions) = 0;
+    // Where to write a new file, proposing `suggestedName`; nothing when cancelled.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString /*typeLabel*/, QString /*extension*/,
+                                                         QString /*suggestedName*/)
+    {
+        co_return std::nullopt;
+    }
 
     static FileSelector& unavailable()
     {

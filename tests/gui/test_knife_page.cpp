@@ -10,11 +10,35 @@
 #include "widgets/snackbar.h"
 #include "widgets/toggle_switch.h"
 
+#include "platform/file_selector.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+
+namespace {
+
+// A save dialog that answers as scripted (nothing: cancelled).
+class SavingSelector : public FileSelector
+{
+public:
+    std::optional<QString> answer;
+    QString suggested;
+    int asked = 0;
+    QCoro::Task<std::optional<QString>> openFile(QString, QStringList) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString suggestedName) override
+    {
+        ++asked;
+        suggested = suggestedName;
+        const std::optional<QString> chosen = answer; // a copy: the script keeps its answer
+        co_return chosen;
+    }
+};
+
+} // namespace
 
 class TestKnifePage : public QObject, public KnifeListFixture
 {
@@ -133,9 +157,10 @@ private slots:
     {
         QTest::addColumn<int>("ticked");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("one") << 1
-                             << QStringList{"Publicar", "Ocultar", "Copiar link", "Duplicar", "Excluir", "Imprimir"};
-        QTest::newRow("two") << 2 << QStringList{"Publicar", "Ocultar", "Excluir", "Imprimir"};
+        // clang-format off
+        QTest::newRow("one") << 1 << QStringList{"Publicar", "Ocultar", "Copiar link", "Duplicar", "Excluir", "Imprimir", "Exportar planilha"};
+        QTest::newRow("two") << 2 << QStringList{"Publicar", "Ocultar", "Excluir", "Imprimir", "Exportar planilha"};
+        // clang-format on
     }
     void actionMenuEntries()
     {
@@ -174,6 +199,29 @@ private slots:
         QCOMPARE(m_env->clipboard->content, clipboard);
         QCOMPARE(Snackbar::currentText(page), message);
         QCOMPARE(page->selectedKnives().size(), 1); // copying keeps the selection
+    }
+
+    // The ticked knives as a spreadsheet where the user chose; a cancelled dialog writes nothing.
+    void exportWritesTheSelection()
+    {
+        QTemporaryDir dir;
+        auto saving = std::make_shared<SavingSelector>();
+        m_env->registry.provide<FileSelector>(saving);
+        KnifePage* page = open();
+        tick(page, 2);
+        chooseAction(page, QStringLiteral("exportAction"));
+        QTRY_COMPARE(saving->asked, 1);
+        QCOMPARE(saving->suggested, QStringLiteral("facas.csv"));
+
+        saving->answer = dir.filePath(QStringLiteral("facas.csv"));
+        chooseAction(page, QStringLiteral("exportAction"));
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Planilha salva"));
+        QFile file(*saving->answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(bytes.count("\r\n"), 3); // the header and the two knives
+        QCOMPARE(page->selectedKnives().size(), 2);
     }
 
     void publishSendsModelAsTitleAndSlug()

@@ -29,5 +29,6 @@ constexpr char16_t publicGlobe = 0xe80b;
 constexpr char16_t refresh = 0xe5d5;
 constexpr char16_t remove = 0xe15b;
 constexpr char16_t share = 0xe80d;
+constexpr char16_t fileDownload = 0xe2c4;
 constexpr char16_t storefront = 0xea12;
 } // namespace knifeglyph

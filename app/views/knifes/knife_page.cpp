@@ -4,7 +4,9 @@
 #include "helpers/localization.h"
 #include "helpers/logging.h"
 #include "helpers/public_links.h"
+#include "models/csv_export.h"
 #include "models/store_profile.h"
+#include "platform/file_selector.h"
 #include "platform/platform_registry.h"
 #include "platform/url_launcher.h"
 #include "router/navigator.h"
@@ -37,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -474,6 +477,9 @@ void KnifePage::refreshFloatingAction()
     entries.append({i18n(QStringLiteral("print")), knifeglyph::pictureAsPdf, colors::primaryColor,
                     QStringLiteral("printAction"),
                     [this] { launch(this, printSelection(), "KnifePage::printSelection"); }});
+    entries.append({i18n(QStringLiteral("exportCsv")), knifeglyph::fileDownload, colors::primaryColor,
+                    QStringLiteral("exportAction"),
+                    [this] { launch(this, exportSelection(), "KnifePage::exportSelection"); }});
     QStringList labels;
     for (const auto& entry : std::as_const(entries))
         labels << entry.label;
@@ -691,6 +697,23 @@ QCoro::Task<> KnifePage::deleteSelection()
     if (!(self && self->isShown()) || !confirmed)
         co_return;
     co_await self->sendForSelection(knives, [](const KnifePtr& knife) { return KnifeService::delete_(knife); });
+}
+
+QCoro::Task<> KnifePage::exportSelection()
+{
+    QPointer<KnifePage> self(this);
+    const QList<KnifePtr> knives = m_list.selectedKnives();
+    const std::optional<QString> path = co_await facility<FileSelector>().saveFile(
+        i18n(QStringLiteral("csvFiles")), QStringLiteral("csv"), i18n(QStringLiteral("csvKnivesFileName")));
+    if (!(self && self->isShown()) || !path)
+        co_return;
+    const QByteArray bytes =
+        CsvExport::knives(knives, CsvExport::Format::forLocale(Localization::instance().localeName()));
+    QSaveFile file(*path);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved)
+        qCWarning(lcApp) << "The spreadsheet could not be written to" << *path << file.errorString();
+    showSnackbar(self, i18n(saved ? QStringLiteral("csvSaved") : QStringLiteral("csvSaveFailed")));
 }
 
 QCoro::Task<> KnifePage::printSelection()

@@ -103,6 +103,8 @@ private:
     QCoro::Task<> hideSelection();
     QCoro::Task<> deleteSelection();
     QCoro::Task<> printSelection();
+    // The selected knives as a spreadsheet file, where the user chooses.
+    QCoro::Task<> exportSelection();
     QCoro::Task<> openDetail(KnifePtr knife);
     // A new knife, or a copy of `copyOf` (a series).
     QCoro::Task<> openEditor(std::shared_ptr<Knife> copyOf = nullptr);
