@@ -197,6 +197,26 @@ private slots:
                      QStringLiteral("%1 de 3 contatos").arg(expected.size()));
     }
 
+    // The contacts the search shows, as a spreadsheet where the user chose.
+    void exportWritesTheShownContacts()
+    {
+        QTemporaryDir dir;
+        auto saving = std::make_shared<SavingSelector>();
+        saving->answer = dir.filePath(QStringLiteral("clientes.csv"));
+        m_env->registry.provide<FileSelector>(saving);
+        ContactListPage* page = openTab<ClientPage>(HomePage::ClientsTab);
+        QTRY_COMPARE(page->body(), ContactListPage::Body::List);
+        page->findChild<QLineEdit*>(QStringLiteral("clientSearch"))->setText(QStringLiteral("curitiba"));
+        page->findChild<QPushButton*>(QStringLiteral("clientExport"))->click();
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Planilha salva"));
+        QCOMPARE(saving->suggested, QStringLiteral("clientes.csv"));
+        QFile file(*saving->answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2); // the header and Bruno of Curitiba
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("Bruno;")));
+    }
+
     // A card opens its contact's screen; the add button an empty editor; both refetch on return.
     void tapAndAddOpenTheirRoutes()
     {

@@ -10,35 +10,12 @@
 #include "widgets/snackbar.h"
 #include "widgets/toggle_switch.h"
 
-#include "platform/file_selector.h"
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-
-namespace {
-
-// A save dialog that answers as scripted (nothing: cancelled).
-class SavingSelector : public FileSelector
-{
-public:
-    std::optional<QString> answer;
-    QString suggested;
-    int asked = 0;
-    QCoro::Task<std::optional<QString>> openFile(QString, QStringList) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString suggestedName) override
-    {
-        ++asked;
-        suggested = suggestedName;
-        const std::optional<QString> chosen = answer; // a copy: the script keeps its answer
-        co_return chosen;
-    }
-};
-
-} // namespace
 
 class TestKnifePage : public QObject, public KnifeListFixture
 {

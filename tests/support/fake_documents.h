@@ -4,6 +4,7 @@
 // pictures and PDF reading that the tests around them need.
 
 #include "platform/file_picker.h"
+#include "platform/file_selector.h"
 #include "platform/paths.h"
 #include "platform/share_sheet.h"
 
@@ -30,6 +31,23 @@ private:
     {
         ++calls;
         return answers.isEmpty() ? QStringList() : answers.takeFirst();
+    }
+};
+
+// A save dialog that answers as scripted (nothing: cancelled).
+class SavingSelector : public FileSelector
+{
+public:
+    std::optional<QString> answer;
+    QString suggested;
+    int asked = 0;
+    QCoro::Task<std::optional<QString>> openFile(QString, QStringList) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString suggestedName) override
+    {
+        ++asked;
+        suggested = suggestedName;
+        const std::optional<QString> chosen = answer; // a copy: the script keeps its answer
+        co_return chosen;
     }
 };
 

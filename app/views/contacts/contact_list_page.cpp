@@ -2,10 +2,15 @@
 
 #include "helpers/async.h"
 #include "helpers/localization.h"
+#include "helpers/logging.h"
+#include "models/csv_export.h"
+#include "platform/file_selector.h"
+#include "platform/platform_registry.h"
 #include "router/navigator.h"
 #include "router/page.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_action_menu.h"
+#include "views/knifes/knife_glyphs.h"
 #include "widgets/thumbnail_cache.h"
 #include "widgets/snackbar.h"
 #include "widgets/spinner.h"
@@ -20,6 +25,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -146,8 +152,18 @@ ContactListPage::ContactListPage(Twin twin, ScreenArgumentsPtr arguments, QWidge
     QPalette countPalette = m_count->palette();
     countPalette.setColor(QPalette::WindowText, colors::secondaryTextColor);
     m_count->setPalette(countPalette);
+    // The contacts shown (those the search matches) as a spreadsheet file.
+    m_export = new QPushButton(this);
+    m_export->setObjectName(prefix + QStringLiteral("Export"));
+    m_export->setIcon(theme::materialIcon(knifeglyph::fileDownload, colors::primaryColor, 22));
+    m_export->setIconSize(QSize(22, 22));
+    m_export->setFixedSize(36, 36);
+    theme::styleButton(m_export, theme::ButtonKind::Icon);
+    connect(m_export, &QPushButton::clicked, this,
+            [this] { launch(this, exportShown(), "ContactListPage::exportShown"); });
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_count);
+    searchRow->addWidget(m_export);
     root->addLayout(searchRow);
 
     m_stack = new QStackedLayout;
@@ -258,6 +274,8 @@ void ContactListPage::retranslate()
         i18n(m_twin.objectPrefix == QStringLiteral("client") ? QStringLiteral("client") : QStringLiteral("supplier")));
     m_add->setText(i18n(QStringLiteral("add")));
     m_add->setAccessibleName(m_add->text());
+    m_export->setToolTip(i18n(QStringLiteral("exportCsv")));
+    m_export->setAccessibleName(m_export->toolTip());
     m_add->adjustSize();
     refreshCount();
     placeAddButton();
@@ -327,7 +345,30 @@ void ContactListPage::showBody(Body body)
     const bool listed = body == Body::List;
     m_search->setEnabled(listed);
     m_count->setVisible(listed);
+    m_export->setVisible(listed);
     placeAddButton();
+}
+
+QCoro::Task<> ContactListPage::exportShown()
+{
+    QPointer<ContactListPage> self(this);
+    QList<ContactPtr> shown;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        shown << m_model->contactAt(row);
+    const bool clients = m_twin.objectPrefix == QStringLiteral("client");
+    const std::optional<QString> path = co_await facility<FileSelector>().saveFile(
+        i18n(QStringLiteral("csvFiles")), QStringLiteral("csv"),
+        i18n(clients ? QStringLiteral("csvClientsFileName") : QStringLiteral("csvSuppliersFileName")));
+    if (!self || !path)
+        co_return;
+    const QByteArray bytes =
+        CsvExport::contacts(shown, clients ? ContactForm::Twin::Client : ContactForm::Twin::Supplier,
+                            CsvExport::Format::forLocale(Localization::instance().localeName()));
+    QSaveFile file(*path);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved)
+        qCWarning(lcApp) << "The spreadsheet could not be written to" << *path << file.errorString();
+    showSnackbar(self, i18n(saved ? QStringLiteral("csvSaved") : QStringLiteral("csvSaveFailed")));
 }
 
 void ContactListPage::refreshCount()

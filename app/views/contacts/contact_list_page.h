@@ -73,6 +73,7 @@ private:
     void retranslate();
     void showBody(Body body);
     void refreshCount();
+    QCoro::Task<> exportShown();
     void placeAddButton();
 
     Twin m_twin;
@@ -86,6 +87,7 @@ private:
     ThumbnailCache* m_photos = nullptr;
     QLineEdit* m_search = nullptr;
     QLabel* m_count = nullptr;
+    QPushButton* m_export = nullptr;
     QStackedLayout* m_stack = nullptr;
     QLabel* m_empty = nullptr;
     QWidget* m_loading = nullptr;
