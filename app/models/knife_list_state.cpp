@@ -49,7 +49,52 @@ void KnifeListState::reload(QList<KnifePtr> knives)
         for (const KnifePtr& knife : std::as_const(kept))
             m_selected.insert(knife.get());
     }
+    applyFilter();
     updatePage(true);
+}
+
+void KnifeListState::setFilter(const KnifeFilter& filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    applyFilter();
+    updatePage(true);
+}
+
+void KnifeListState::applyFilter()
+{
+    const QStringList words = searchWords(m_filter.search);
+    if (!words.isEmpty() && !m_searchTextsBuilt) {
+        for (qsizetype i = 0; i < m_all.size(); ++i)
+            m_allKeys[size_t(i)]->search = knifeSearchText(*m_all.at(i));
+        m_searchTextsBuilt = true;
+    }
+    m_matches.clear();
+    if (!m_filter.isActive()) {
+        m_matches = m_all;
+    } else {
+        for (qsizetype i = 0; i < m_all.size(); ++i) {
+            const Knife& knife = *m_all.at(i);
+            if (!passesChoices(knife, m_filter))
+                continue;
+            const QString& text = m_allKeys[size_t(i)]->search;
+            if (std::all_of(words.cbegin(), words.cend(), [&](const QString& word) { return text.contains(word); }))
+                m_matches.append(m_all.at(i));
+        }
+    }
+    // Bulk actions work on what is shown: a knife filtered out is no longer selected.
+    if (!m_selectedList.isEmpty() && m_matches.size() != m_all.size()) {
+        QSet<const Knife*> matching;
+        matching.reserve(m_matches.size());
+        for (const KnifePtr& knife : std::as_const(m_matches))
+            matching.insert(knife.get());
+        m_selectedList.removeIf([&](const KnifePtr& knife) { return !matching.contains(knife.get()); });
+        m_selected.clear();
+        for (const KnifePtr& knife : std::as_const(m_selectedList))
+            m_selected.insert(knife.get());
+    }
+    m_totals = KnifeTotals::of(m_matches);
 }
 
 void KnifeListState::sort(SortColumn column, bool proposedAscending)
@@ -61,6 +106,7 @@ void KnifeListState::sort(SortColumn column, bool proposedAscending)
         m_sortAscending = true;
     }
     sortAll();
+    applyFilter();
     updatePage(true);
 }
 
@@ -88,7 +134,7 @@ void KnifeListState::updatePage(bool resetPage)
         m_currentPage = pages;
     const int from = m_pageSize * (m_currentPage - 1);
     const int to = std::min(m_pageSize * m_currentPage, total);
-    m_page = from < to ? m_all.mid(from, to - from) : QList<KnifePtr>();
+    m_page = from < to ? m_matches.mid(from, to - from) : QList<KnifePtr>();
     if (m_pageNumbers.size() != pages) {
         m_pageNumbers.clear();
         m_pageNumbers.reserve(pages);
@@ -178,9 +224,10 @@ void KnifeListState::buildKeys()
     for (const KnifePtr& knife : std::as_const(m_all))
         m_keys.push_back(SortKeys{normalizeText(knife->knifeCode), normalizeText(knife->model),
                                   normalizeText(classificationText(*knife))});
+    m_searchTextsBuilt = false;
     m_allKeys.clear();
     m_allKeys.reserve(m_keys.size());
-    for (const SortKeys& keys : m_keys)
+    for (SortKeys& keys : m_keys)
         m_allKeys.push_back(&keys);
 }
 
@@ -202,7 +249,7 @@ void KnifeListState::sortAll()
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return *b.first < *a.first; });
     QList<KnifePtr> sorted;
     sorted.reserve(m_all.size());
-    std::vector<const SortKeys*> sortedKeys;
+    std::vector<SortKeys*> sortedKeys;
     sortedKeys.reserve(m_allKeys.size());
     for (const auto& entry : order) {
         sorted.append(m_all.at(entry.second));

@@ -4,12 +4,18 @@
 #include "coro_test.h"
 #include "knife_list_fixture.h"
 
+#include "views/knifes/knife_filter_bar.h"
+#include "views/knifes/knife_summary_view.h"
 #include "widgets/thumbnail_cache.h"
 #include "widgets/modal_layer.h"
 #include "widgets/show_modal_dialog.h"
 #include "widgets/snackbar.h"
 #include "widgets/toggle_switch.h"
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +205,119 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(bytes.count("\r\n"), 3); // the header and the two knives
         QCOMPARE(page->selectedKnives().size(), 2);
+    }
+
+    // Five knives with suppliers, prices and statuses for the search and the totals.
+    static QList<KnifeRow> stock()
+    {
+        return {
+            {"k1", "BW-01", "Bowie Damasco", "Caça", "sold", true, {}, "Ana Souza", 1500.5, 300, 2500, "Damasco"},
+            {"k2", "CH-02", "Chef Gyuto", "Cozinha", "inStock", false, {}, "João Peçanha", 800, 160, {}, "VG-10"},
+            {"k3", "BW-03", "Bowie Caçador", "Caça", "collection", true, {}, "João Peçanha", {}, {}, 4000, "1095"},
+            {"k4", "SK-04", "Skinner", "Caça", "inStock", false, {}, "Ana Souza", 200, 40, 350, "1070"},
+            {"k5", "PK-05", "Puukko", "Bushcraft", "inStock", true, {}, {}, 100, 20, 180, "80CrV2"},
+        };
+    }
+
+    void searchFiltersTotalsAndKeys()
+    {
+        m_knives = stock();
+        KnifePage* page = open();
+        KnifeFilterBar* bar = page->filterBar();
+        const auto* range = page->findChild<QLabel*>(QStringLiteral("rangeText"));
+        QVERIFY(page->totalsLine()->text().contains(QStringLiteral("5 facas")));
+        QVERIFY(page->totalsLine()->text().contains(QStringLiteral("R$ 2.600,50 / US$ 520,00")));
+        QVERIFY(page->totalsLine()->text().contains(QStringLiteral("Venda R$ 7.030,00")));
+
+        // Ctrl+F goes to the search; the words narrow the list as they are typed.
+        page->table()->setFocus();
+        QTest::keyClick(page->table(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar->searchBox()->hasFocus());
+        QTest::keyClicks(bar->searchBox(), QStringLiteral("cacador"));
+        QCOMPARE(codes(page), (QStringList{"BW-03"}));
+        QTest::keyClick(bar->searchBox(), Qt::Key_Escape);
+        QCOMPARE(bar->searchBox()->text(), QString());
+        QCOMPARE(codes(page).size(), 5);
+
+        QTest::keyClicks(bar->searchBox(), QStringLiteral("joao"));
+        QCOMPARE(codes(page), (QStringList{"BW-03", "CH-02"}));
+        // The status filter adds to the search: in stock from João.
+        bar->statusBox()->setFocus();
+        const int inStock = bar->statusBox()->findData(QStringLiteral("inStock"));
+        QVERIFY(inStock > 0);
+        while (bar->statusBox()->currentIndex() != inStock)
+            QTest::keyClick(bar->statusBox(), Qt::Key_Down);
+        QCOMPARE(codes(page), (QStringList{"CH-02"}));
+        QCOMPARE(range->text(), QStringLiteral("Mostrando 1\u20131 de 1 resultados "));
+        QVERIFY(page->totalsLine()->text().contains(QStringLiteral("1 faca")));
+        QVERIFY(bar->clearButton()->isVisible());
+
+        // Another language reloads the list: search and filter stay, the choices are translated.
+        Localization::instance().setLocale(QStringLiteral("en_US"));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(bar->searchBox()->text(), QStringLiteral("joao"));
+        QCOMPARE(bar->statusBox()->currentText(), QStringLiteral("In stock"));
+        QCOMPARE(codes(page), (QStringList{"CH-02"}));
+        QVERIFY(page->totalsLine()->text().contains(QStringLiteral("1 knife")));
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+        QTRY_VERIFY(!page->isLoading());
+
+        // Nothing matches: said where the rows were, with the way back.
+        QTest::keyClicks(bar->searchBox(), QStringLiteral(" puukko"));
+        QVERIFY(page->noMatchView()->isVisible());
+        QVERIFY(!page->table()->isVisible());
+        QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("noMatchClearButton")), Qt::LeftButton);
+        QCOMPARE(codes(page).size(), 5);
+        QCOMPARE(bar->statusBox()->currentIndex(), 0);
+        QVERIFY(page->table()->isVisible());
+    }
+
+    void exportWritesTheMatches()
+    {
+        m_knives = stock();
+        QTemporaryDir dir;
+        auto saving = std::make_shared<SavingSelector>();
+        saving->answer = dir.filePath(QStringLiteral("facas.csv"));
+        m_env->registry.provide<FileSelector>(saving);
+        KnifePage* page = open();
+        QTest::keyClicks(page->filterBar()->searchBox(), QStringLiteral("bowie"));
+        QTest::mouseClick(page->filterBar()->exportButton(), Qt::LeftButton);
+        QTRY_COMPARE(Snackbar::currentText(page), QStringLiteral("Planilha salva"));
+        QFile file(*saving->answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QCOMPARE(text.count(QStringLiteral("\r\n")), 3); // the header and the two matches
+        QVERIFY(text.contains(QStringLiteral("Bowie Caçador")) && !text.contains(QStringLiteral("Skinner")));
+    }
+
+    void summaryChartsCountTheMatches()
+    {
+        m_knives = stock();
+        KnifePage* page = open();
+        KnifeFilterBar* bar = page->filterBar();
+        bar->classificationBox()->setFocus();
+        const int hunting = bar->classificationBox()->findText(QStringLiteral("Caça"));
+        QVERIFY(hunting > 0);
+        while (bar->classificationBox()->currentIndex() != hunting)
+            QTest::keyClick(bar->classificationBox(), Qt::Key_Down);
+        QCOMPARE(codes(page).size(), 3);
+        QTest::mouseClick(page->totalsLine()->summaryButton(), Qt::LeftButton);
+        KnifeSummaryView* summary = nullptr;
+        QTRY_VERIFY((summary = m_window->findChild<KnifeSummaryView*>()));
+        const auto bars = [](QChartView* view) {
+            QStringList values;
+            const auto* series = qobject_cast<QAbstractBarSeries*>(view->chart()->series().first());
+            const QBarSet* set = series->barSets().first();
+            for (int i = 0; i < set->count(); ++i)
+                values << QString::number(set->at(i));
+            return values;
+        };
+        // Sold 1, in stock 1, collection 1; all three hunting knives.
+        QCOMPARE(bars(summary->statusChart()), (QStringList{"1", "1", "1"}));
+        QCOMPARE(bars(summary->classificationChart()), (QStringList{"3"}));
+        QCOMPARE(summary->findChild<QLabel*>(QStringLiteral("summaryFigure1"))->text(), QStringLiteral("R$ 1.700,50"));
+        QTest::mouseClick(summary->findChild<QPushButton*>(QStringLiteral("closeSummaryButton")), Qt::LeftButton);
+        QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
     }
 
     void publishSendsModelAsTitleAndSlug()

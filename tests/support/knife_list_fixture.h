@@ -40,7 +40,12 @@ struct KnifeRow
     QString classification; // description key
     QString status;
     bool isPublic = false;
-    QString photo; // URL of the first photo
+    QString photo;    // URL of the first photo
+    QString supplier; // "First Last"
+    std::optional<double> purchaseBRL;
+    std::optional<double> purchaseUSD;
+    std::optional<double> sellingPrice;
+    QString steel;
 };
 
 inline Json knifeJson(const KnifeRow& row)
@@ -53,7 +58,22 @@ inline Json knifeJson(const KnifeRow& row)
     if (!row.model.isNull())
         k["model"] = row.model.toStdString();
     if (!row.classification.isNull())
-        k["classification"] = {{"_id", {{"$oid", "c1"}}}, {"description", row.classification.toStdString()}};
+        k["classification"] = {{"_id", {{"$oid", "c-" + row.classification.toStdString()}}},
+                               {"description", row.classification.toStdString()}};
+    if (!row.supplier.isEmpty()) {
+        const std::string name = row.supplier.toStdString();
+        k["supplier"] = {{"_id", {{"$oid", "s-" + name}}},
+                         {"firstName", row.supplier.section(QLatin1Char(' '), 0, 0).toStdString()},
+                         {"lastName", row.supplier.section(QLatin1Char(' '), 1).toStdString()}};
+    }
+    if (row.purchaseBRL)
+        k["purchaseValueBRL"] = *row.purchaseBRL;
+    if (row.purchaseUSD)
+        k["purchaseValueUSD"] = *row.purchaseUSD;
+    if (row.sellingPrice)
+        k["sellingPrice"] = *row.sellingPrice;
+    if (!row.steel.isEmpty())
+        k["steelType"] = row.steel.toStdString();
     if (!row.status.isNull())
         k["status"] = row.status.toStdString();
     k["isPublic"] = row.isPublic;

@@ -1,12 +1,15 @@
 // The knife list without a screen: sort keys and direction, paging and the
 // range text, the selection across paging, sorting and reloads.
 
+#include "helpers/localization.h"
 #include "models/classification.h"
 #include "models/knife_list_state.h"
+#include "models/supplier.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(KnifeListState::SortColumn)
+Q_DECLARE_METATYPE(KnifeFilter)
 
 namespace {
 
@@ -43,6 +46,57 @@ QStringList ids(const QList<KnifePtr>& knives)
     for (const KnifePtr& k : knives)
         list << k->id.value_or(QStringLiteral("?"));
     return list;
+}
+
+// A small collection with every field the search and the filters read.
+QList<KnifePtr> collection()
+{
+    const auto supplier = [](const QString& id, const QString& first, const QString& last) {
+        auto s = std::make_shared<Supplier>();
+        s->id = id;
+        s->firstName = first;
+        s->lastName = last;
+        return s;
+    };
+    const auto classification = [](const QString& id, const QString& description) {
+        auto c = std::make_shared<Classification>();
+        c->id = id;
+        c->description = description;
+        return c;
+    };
+    const auto ana = supplier(QStringLiteral("s1"), QStringLiteral("Ana"), QStringLiteral("Souza"));
+    const auto joao = supplier(QStringLiteral("s2"), QStringLiteral("João"), QStringLiteral("Peçanha"));
+    const auto bowie = classification(QStringLiteral("c1"), QStringLiteral("Bowie"));
+    const auto chef = classification(QStringLiteral("c2"), QStringLiteral("Chef"));
+    const auto make = [&](const QString& id, const QString& code, const QString& model, const QString& steel,
+                          const QString& handle, const QString& maker, const QString& notes,
+                          const std::shared_ptr<Supplier>& s, const std::shared_ptr<Classification>& c,
+                          const QString& status, bool isPublic, std::optional<double> brl, std::optional<double> usd,
+                          std::optional<double> selling) {
+        auto k = knife(id, code, model);
+        k->steelType = steel;
+        k->handleMaterial = handle;
+        k->knifeMakerName = maker;
+        k->notes = notes;
+        k->supplier = s;
+        k->classification = c;
+        if (!status.isEmpty())
+            k->status = status;
+        k->isPublic = isPublic;
+        k->purchaseValueBRL = brl;
+        k->purchaseValueUSD = usd;
+        k->sellingPrice = selling;
+        return k;
+    };
+    return {
+        make("k1", "BW-01", "Bowie Damasco", "Aço Damasco", "Jacarandá", "Zé Ferreiro", "vendida em 2025", ana, bowie,
+             "sold", true, 1500.50, 300, 2500),
+        make("k2", "CH-02", "Chef Gyuto", "VG-10", "Micarta", "Kato", "", joao, chef, "inStock", false, 800, 160.25,
+             std::nullopt),
+        make("k3", "BW-03", "Bowie Caçador", "1095", "Osso", "Zé Ferreiro", "presente do pai", joao, bowie,
+             "collection", true, std::nullopt, std::nullopt, 4000),
+        make("k4", "XX-04", "Canivete", "440C", "Madeira", "", "", nullptr, nullptr, "", false, 99.99, 20, 150),
+    };
 }
 
 QString range(const KnifeListState& state)
@@ -283,6 +337,142 @@ private slots:
         QVERIFY(state.isSelected(fresh.at(1).get()));
         QVERIFY(!state.isSelected(first.at(0).get()));
         QCOMPARE(state.pageCheckState(), Qt::Checked);
+    }
+
+    void searchAndChoices_data()
+    {
+        QTest::addColumn<KnifeFilter>("filter");
+        QTest::addColumn<QStringList>("matches");
+        const auto search = [](const QString& text) {
+            KnifeFilter f;
+            f.search = text;
+            return f;
+        };
+        QTest::newRow("nothing") << KnifeFilter{} << QStringList{"k1", "k3", "k2", "k4"};
+        QTest::newRow("model word") << search("bowie") << QStringList{"k1", "k3"};
+        QTest::newRow("accents typed, none stored") << search("CAÇADOR") << QStringList{"k3"};
+        QTest::newRow("no accents typed, stored with them") << search("jacaranda") << QStringList{"k1"};
+        QTest::newRow("several words, all must match") << search("  bowie   damasco ") << QStringList{"k1"};
+        QTest::newRow("words from different fields") << search("ferreiro osso") << QStringList{"k3"};
+        QTest::newRow("one word missing") << search("bowie micarta") << QStringList{};
+        QTest::newRow("code with separator") << search("ch-02") << QStringList{"k2"};
+        QTest::newRow("steel") << search("vg10") << QStringList{"k2"};
+        QTest::newRow("supplier full name") << search("joao pecanha") << QStringList{"k3", "k2"};
+        QTest::newRow("notes") << search("presente") << QStringList{"k3"};
+        QTest::newRow("not across two fields") << search("damascoaco") << QStringList{};
+        QTest::newRow("only symbols searches nothing") << search(" -- ") << QStringList{"k1", "k3", "k2", "k4"};
+
+        KnifeFilter sold;
+        sold.status = "sold";
+        QTest::newRow("status") << sold << QStringList{"k1"};
+        KnifeFilter bowies;
+        bowies.classificationId = "c1";
+        QTest::newRow("classification") << bowies << QStringList{"k1", "k3"};
+        KnifeFilter fromJoao;
+        fromJoao.supplierId = "s2";
+        QTest::newRow("supplier") << fromJoao << QStringList{"k3", "k2"};
+        KnifeFilter published;
+        published.publication = KnifeFilter::Publication::Published;
+        QTest::newRow("published") << published << QStringList{"k1", "k3"};
+        KnifeFilter hidden;
+        hidden.publication = KnifeFilter::Publication::NotPublished;
+        QTest::newRow("not published") << hidden << QStringList{"k2", "k4"};
+        KnifeFilter combined = search("ze");
+        combined.supplierId = "s2";
+        combined.publication = KnifeFilter::Publication::Published;
+        QTest::newRow("search and choices together") << combined << QStringList{"k3"};
+    }
+
+    void searchAndChoices()
+    {
+        QFETCH(KnifeFilter, filter);
+        QFETCH(QStringList, matches);
+        KnifeListState state;
+        state.reload(collection());
+        state.setFilter(filter);
+        QCOMPARE(ids(state.matchingKnives()), matches);
+        QCOMPARE(state.totalCount(), matches.size());
+        QCOMPARE(ids(state.pageItems()), matches);
+        QCOMPARE(state.allKnives().size(), 4);
+    }
+
+    void filterWorksWithSortingPagingAndReload()
+    {
+        KnifeListState state;
+        state.setPageSize(10);
+        QList<KnifePtr> knives = numbered(25);
+        for (int i = 0; i < knives.size(); ++i)
+            knives[i]->model = i % 2 ? QStringLiteral("Bowie %1").arg(i) : QStringLiteral("Chef %1").arg(i);
+        state.reload(knives);
+        KnifeFilter filter;
+        filter.search = QStringLiteral("bowie");
+        state.setFilter(filter);
+        // 12 matches: two pages, and the range counts the matches.
+        QCOMPARE(state.totalCount(), 12);
+        QCOMPARE(state.pageCount(), 2);
+        state.setPage(2);
+        QCOMPARE(ids(state.pageItems()), (QStringList{"k22", "k24"}));
+        QCOMPARE(range(state), QStringLiteral("showing 11\u201312 of 12 results "));
+        state.sort(SortColumn::Code, false);
+        QCOMPARE(ids(state.pageItems()).first(), QStringLiteral("k24"));
+
+        // A reload (after a save, or another language) keeps the filter.
+        state.reload(numbered(25) + QList<KnifePtr>{knife("k99", "ZZ", "Bowie novo")});
+        QCOMPARE(state.filter(), filter);
+        QCOMPARE(ids(state.matchingKnives()), QStringList{"k99"});
+    }
+
+    void aKnifeFilteredOutLeavesTheSelection()
+    {
+        KnifeListState state;
+        state.reload(collection());
+        state.selectAllOnPage(true);
+        KnifeFilter filter;
+        filter.search = QStringLiteral("bowie");
+        state.setFilter(filter);
+        QCOMPARE(ids(state.selectedKnives()), (QStringList{"k1", "k3"}));
+        state.setFilter(KnifeFilter{});
+        QCOMPARE(ids(state.selectedKnives()), (QStringList{"k1", "k3"}));
+    }
+
+    void totalsOfTheMatches()
+    {
+        Localization::instance().setLocale(QStringLiteral("en_US"));
+        KnifeListState state;
+        state.reload(collection());
+        const KnifeTotals& all = state.totals();
+        QCOMPARE(all.count, 4);
+        // Hand-added: a knife without a value adds nothing.
+        QCOMPARE(all.purchaseBRL, 1500.50 + 800 + 99.99);
+        QCOMPARE(all.purchaseUSD, 300 + 160.25 + 20);
+        QCOMPARE(all.sellingPrice, 2500.0 + 4000 + 150);
+        using Count = KnifeTotals::Count;
+        QCOMPARE(all.byStatus, (QList<Count>{{"sold", i18n("sold"), 1},
+                                             {"inStock", i18n("inStock"), 1},
+                                             {"collection", i18n("collection"), 1},
+                                             {"", "", 1}}));
+        QCOMPARE(all.byClassification, (QList<Count>{{"c1", i18n("Bowie"), 2}, {"c2", i18n("Chef"), 1}, {"", "", 1}}));
+
+        KnifeFilter filter;
+        filter.search = QStringLiteral("ferreiro");
+        state.setFilter(filter);
+        QCOMPARE(state.totals().count, 2);
+        QCOMPARE(state.totals().purchaseBRL, 1500.50);
+        QCOMPARE(state.totals().sellingPrice, 6500.0);
+        QCOMPARE(state.totals().byStatus,
+                 (QList<Count>{{"sold", i18n("sold"), 1}, {"collection", i18n("collection"), 1}}));
+
+        filter.search = QStringLiteral("nada");
+        state.setFilter(filter);
+        QCOMPARE(state.totals().count, 0);
+        QVERIFY(state.totals().byStatus.isEmpty());
+        QCOMPARE(state.totals().purchaseBRL, 0.0);
+    }
+
+    void supplierChoicesByName()
+    {
+        const QList<KnifeChoice> choices = supplierChoices(collection());
+        QCOMPARE(choices, (QList<KnifeChoice>{{"s1", "Ana Souza"}, {"s2", "João Peçanha"}}));
     }
 };
 

@@ -4,6 +4,11 @@
 #include "screen_sets.h"
 
 #include "helpers/localization.h"
+#include "views/knifes/knife_filter_bar.h"
+#include "views/knifes/knife_summary_view.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 #include "widgets/modal_layer.h"
 #include "widgets/show_modal_dialog.h"
 
@@ -80,6 +85,60 @@ private slots:
                 m_page = nullptr;
                 m_window.reset();
             }
+        }
+        Localization::instance().setLocale(QStringLiteral("pt_BR"));
+    }
+
+    // A search and a filter with the totals under the list, and the summary with its charts.
+    void filteredWithTotals()
+    {
+        const QString base = m_server.baseUrl();
+        const QStringList suppliers{"Ana Souza", "João Peçanha", "Oficina Ferreira", ""};
+        const QStringList classes{"Caça", "Cozinha", "Bushcraft", "Tática"};
+        const QStringList statuses{"sold", "inStock", "collection", "inStock", "inStock"};
+        const QStringList models{"Bowie Damasco", "Chef Gyuto", "Skinner", "Puukko", "Tanto", "Bowie Caçador"};
+        m_knives.clear();
+        for (int i = 1; i <= 60; ++i) {
+            KnifeRow row{QStringLiteral("k%1").arg(i),
+                         QStringLiteral("FX-%1").arg(i, 4, 10, QLatin1Char('0')),
+                         models[i % models.size()] + QStringLiteral(" %1").arg(i),
+                         classes[i % classes.size()],
+                         statuses[i % statuses.size()],
+                         i % 3 == 0,
+                         i <= 8 ? base + QStringLiteral("/photos/%1.jpg").arg(i) : QString(),
+                         suppliers[i % suppliers.size()],
+                         350.0 + 37.5 * i,
+                         70.0 + 7.5 * i,
+                         600.0 + 55 * i};
+            m_knives.append(row);
+        }
+        for (const QString& locale : {QStringLiteral("pt_BR"), QStringLiteral("en_US")}) {
+            Localization::instance().setLocale(locale);
+            const QString name = QStringLiteral("knife-list-filtered-%1").arg(locale.left(2));
+            KnifePage* page = openHome(1100);
+            QTest::qWait(600);
+            QTest::keyClicks(page->filterBar()->searchBox(), QStringLiteral("bowie"));
+            QComboBox* status = page->filterBar()->statusBox();
+            status->setCurrentIndex(status->findData(QStringLiteral("inStock")));
+            emit status->activated(status->currentIndex());
+            QTest::qWait(300);
+            screens::save(m_window.get(), name);
+            page->filterBar()->clear();
+            QTest::mouseClick(page->totalsLine()->summaryButton(), Qt::LeftButton);
+            QTest::qWait(400);
+            screens::save(m_window.get(), name + QStringLiteral("-summary"));
+            closeModal(m_window->findChild<KnifeSummaryView*>());
+            QTRY_VERIFY(ModalLayer::openOver(m_window.get()).isEmpty());
+            QTest::keyClicks(page->filterBar()->searchBox(), QStringLiteral("nada disso"));
+            QTest::qWait(100);
+            screens::save(m_window.get(), name + QStringLiteral("-nothing"));
+            m_window->resize(640, m_window->height());
+            page->filterBar()->clear();
+            QTest::keyClicks(page->filterBar()->searchBox(), QStringLiteral("damasco"));
+            QTest::qWait(300);
+            screens::save(m_window.get(), name + QStringLiteral("-narrow"));
+            m_page = nullptr;
+            m_window.reset();
         }
         Localization::instance().setLocale(QStringLiteral("pt_BR"));
     }

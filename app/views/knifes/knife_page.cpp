@@ -17,6 +17,8 @@
 #include "services/store_profile_service.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_action_menu.h"
+#include "views/knifes/knife_filter_bar.h"
+#include "views/knifes/knife_summary_view.h"
 #include "views/knifes/knife_glyphs.h"
 #include "views/knifes/knife_info_page.h"
 #include "widgets/thumbnail_cache.h"
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSaveFile>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -170,8 +173,41 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_photos = new ThumbnailCache(KnifeTableDelegate::photoSide, KnifeTableDelegate::photoRadius, this);
     m_model = new KnifeTableModel(this);
     m_model->setSelectionTest([this](const Knife* knife) { return m_list.isSelected(knife); });
+    m_filterBar = new KnifeFilterBar(m_listArea);
+    listLayout->addWidget(m_filterBar);
+    connect(m_filterBar, &KnifeFilterBar::filterChanged, this, &KnifePage::filterChanged);
+    connect(m_filterBar, &KnifeFilterBar::exportRequested, this,
+            [this] { launch(this, exportKnives(m_list.matchingKnives()), "KnifePage::exportKnives"); });
     m_table = new KnifeTableView(m_model, m_photos, m_listArea);
     listLayout->addWidget(m_table, 1);
+
+    // Nothing matches: say so where the rows were, with the way back.
+    m_noMatch = new QWidget(m_listArea);
+    m_noMatch->setObjectName(QStringLiteral("noKnifeMatches"));
+    auto* noMatchLayout = new QVBoxLayout(m_noMatch);
+    noMatchLayout->setContentsMargins(24, 24, 24, 24);
+    noMatchLayout->setSpacing(12);
+    noMatchLayout->addStretch();
+    m_noMatchText = new QLabel(m_noMatch);
+    m_noMatchText->setAlignment(Qt::AlignCenter);
+    m_noMatchText->setWordWrap(true);
+    m_noMatchText->setFont(theme::font(16));
+    noMatchLayout->addWidget(m_noMatchText);
+    m_noMatchClear = new QPushButton(m_noMatch);
+    m_noMatchClear->setObjectName(QStringLiteral("noMatchClearButton"));
+    m_noMatchClear->setCursor(Qt::PointingHandCursor);
+    m_noMatchClear->setFont(theme::font(15, 600));
+    theme::styleButton(m_noMatchClear, theme::ButtonKind::Secondary);
+    connect(m_noMatchClear, &QPushButton::clicked, m_filterBar, &KnifeFilterBar::clear);
+    noMatchLayout->addWidget(m_noMatchClear, 0, Qt::AlignHCenter);
+    noMatchLayout->addStretch();
+    m_noMatch->hide();
+    listLayout->addWidget(m_noMatch, 1);
+
+    m_totals = new KnifeTotalsLine(m_listArea);
+    connect(m_totals, &KnifeTotalsLine::summaryRequested, this,
+            [this] { launch(this, showSummary(), "KnifePage::showSummary"); });
+    listLayout->addWidget(m_totals);
 
     m_bottomBar = new QWidget(m_listArea);
     m_bottomBar->setObjectName(QStringLiteral("knifeBottomBar"));
@@ -249,6 +285,14 @@ KnifePage::KnifePage(ScreenArgumentsPtr arguments, QWidget* parent)
     m_menu->hide();
     connect(m_menu, &KnifeActionMenu::resized, this, &KnifePage::placeFloatingAction);
 
+    // Ctrl+F anywhere on the tab goes to the search.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        if (m_stack->currentWidget() == m_listArea)
+            m_filterBar->focusSearch();
+    });
+
     connect(&Localization::instance(), &Localization::localeChanged, this, [this] {
         retranslate();
         launch(this, getKnifes(), "KnifePage::getKnifes");
@@ -311,10 +355,29 @@ QCoro::Task<> KnifePage::getKnifes()
 void KnifePage::showLoadedKnives(QList<KnifePtr> knives)
 {
     m_list.reload(std::move(knives));
+    offerChoices();
     m_state.loadFailed = false;
     m_state.isLoading = false;
     showSortOrder();
     refreshBody();
+    showPage();
+}
+
+void KnifePage::offerChoices()
+{
+    const KnifeTotals all = KnifeTotals::of(m_list.allKnives());
+    const auto choices = [](const QList<KnifeTotals::Count>& counts) {
+        QList<KnifeChoice> list;
+        for (const KnifeTotals::Count& count : counts)
+            list.append(KnifeChoice{count.key, count.label});
+        return list;
+    };
+    m_filterBar->setChoices(choices(all.byStatus), choices(all.byClassification), supplierChoices(m_list.allKnives()));
+}
+
+void KnifePage::filterChanged()
+{
+    m_list.setFilter(m_filterBar->filter());
     showPage();
 }
 
@@ -370,6 +433,11 @@ void KnifePage::showPage()
 {
     m_model->setPage(m_list.pageItems());
     m_table->scrollToTop();
+    const bool noMatch = m_list.matchingKnives().isEmpty() && !m_list.allKnives().isEmpty();
+    m_table->setVisible(!noMatch);
+    m_noMatch->setVisible(noMatch);
+    m_totals->setTotals(m_list.totals());
+    m_filterBar->exportButton()->setEnabled(!m_list.matchingKnives().isEmpty());
     refreshBottomBar();
     refreshBody();
     selectionChanged();
@@ -479,7 +547,7 @@ void KnifePage::refreshFloatingAction()
                     [this] { launch(this, printSelection(), "KnifePage::printSelection"); }});
     entries.append({i18n(QStringLiteral("exportCsv")), knifeglyph::fileDownload, colors::primaryColor,
                     QStringLiteral("exportAction"),
-                    [this] { launch(this, exportSelection(), "KnifePage::exportSelection"); }});
+                    [this] { launch(this, exportKnives(m_list.selectedKnives()), "KnifePage::exportKnives"); }});
     QStringList labels;
     for (const auto& entry : std::as_const(entries))
         labels << entry.label;
@@ -491,9 +559,13 @@ void KnifePage::refreshFloatingAction()
 
 void KnifePage::placeFloatingAction()
 {
-    const int bottom =
-        height() -
-        (m_bottomBar->isVisibleTo(this) && m_stack->currentWidget() == m_listArea ? m_bottomBar->height() : 0);
+    // Over the list, the floating action keeps clear of the totals and the bottom bar.
+    int below = 0;
+    if (m_stack->currentWidget() == m_listArea) {
+        below += m_bottomBar->isVisibleTo(this) ? m_bottomBar->height() : 0;
+        below += m_totals->isVisibleTo(this) ? m_totals->height() : 0;
+    }
+    const int bottom = height() - below;
     if (m_add->isVisibleTo(this)) {
         m_add->adjustSize();
         m_add->move(width() - m_add->width() - kFloatingMargin, bottom - m_add->height() - kFloatingMargin);
@@ -538,6 +610,10 @@ void KnifePage::retranslate()
     m_add->setText(i18n(QStringLiteral("add")));
     m_add->setAccessibleName(m_add->text());
     m_range->setText(rangeText());
+    m_filterBar->retranslate();
+    m_totals->retranslate();
+    m_noMatchText->setText(i18n(QStringLiteral("noKnifeMatches")));
+    m_noMatchClear->setText(i18n(QStringLiteral("clearFilters")));
     m_model->textsChanged();
     refreshFloatingAction();
 }
@@ -699,10 +775,14 @@ QCoro::Task<> KnifePage::deleteSelection()
     co_await self->sendForSelection(knives, [](const KnifePtr& knife) { return KnifeService::delete_(knife); });
 }
 
-QCoro::Task<> KnifePage::exportSelection()
+QCoro::Task<> KnifePage::showSummary()
+{
+    co_await KnifeSummaryView::open(this, m_list.totals(), m_list.filter().isActive());
+}
+
+QCoro::Task<> KnifePage::exportKnives(QList<KnifePtr> knives)
 {
     QPointer<KnifePage> self(this);
-    const QList<KnifePtr> knives = m_list.selectedKnives();
     const std::optional<QString> path = co_await facility<FileSelector>().saveFile(
         i18n(QStringLiteral("csvFiles")), QStringLiteral("csv"), i18n(QStringLiteral("csvKnivesFileName")));
     if (!(self && self->isShown()) || !path)

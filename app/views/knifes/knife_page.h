@@ -15,6 +15,8 @@
 #include <optional>
 
 class KnifeActionMenu;
+class KnifeFilterBar;
+class KnifeTotalsLine;
 class ThumbnailCache;
 class KnifeTableView;
 class QComboBox;
@@ -24,10 +26,11 @@ class QStackedLayout;
 class StoreProfile;
 
 // The knives tab of the home screen: every knife of the user in a sortable,
-// paged table, a selection that bulk actions work on (publish, hide, copy the
-// public link, delete, print a list), and a publication dialog per knife. The
-// whole collection is loaded at once; sorting, paging and the selection are
-// kept by a KnifeListState, which this screen forwards to and draws.
+// paged table narrowed by a search and filters, the totals of what matches, a
+// selection that bulk actions work on (publish, hide, copy the public link,
+// delete, print a list), and a publication dialog per knife. The whole
+// collection is loaded at once; filtering, sorting, paging and the selection
+// are kept by a KnifeListState, which this screen forwards to and draws.
 class KnifePage : public QWidget
 {
     Q_OBJECT
@@ -63,6 +66,9 @@ public:
     const std::shared_ptr<StoreProfile>& storeProfile() const { return m_state.storeProfile; }
 
     KnifeTableView* table() const { return m_table; }
+    KnifeFilterBar* filterBar() const { return m_filterBar; }
+    KnifeTotalsLine* totalsLine() const { return m_totals; }
+    QWidget* noMatchView() const { return m_noMatch; }
     KnifeActionMenu* actionMenu() const { return m_menu; }
     QPushButton* addButton() const { return m_add; }
     QComboBox* pageSizeBox() const { return m_pageSizeBox; }
@@ -103,8 +109,12 @@ private:
     QCoro::Task<> hideSelection();
     QCoro::Task<> deleteSelection();
     QCoro::Task<> printSelection();
-    // The selected knives as a spreadsheet file, where the user chooses.
-    QCoro::Task<> exportSelection();
+    // Knives as a spreadsheet file, where the user chooses.
+    QCoro::Task<> exportKnives(QList<KnifePtr> knives);
+    QCoro::Task<> showSummary();
+    void filterChanged();
+    // The filters offer what the loaded knives use.
+    void offerChoices();
     QCoro::Task<> openDetail(KnifePtr knife);
     // A new knife, or a copy of `copyOf` (a series).
     QCoro::Task<> openEditor(std::shared_ptr<Knife> copyOf = nullptr);
@@ -135,6 +145,11 @@ private:
     QLabel* m_failedText;
     QPushButton* m_retry;
     QWidget* m_listArea;
+    KnifeFilterBar* m_filterBar;
+    QWidget* m_noMatch;
+    QLabel* m_noMatchText;
+    QPushButton* m_noMatchClear;
+    KnifeTotalsLine* m_totals;
     ThumbnailCache* m_photos;
     KnifeTableModel* m_model;
     KnifeTableView* m_table;

@@ -69,6 +69,22 @@ QString comboStyle(bool error)
 
 // ---------------------------------------------------------------------------
 
+QComboBox* createChoiceCombo(QWidget* parent)
+{
+    auto* combo = new ArrowComboBox(parent);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
+    QPalette text = combo->palette();
+    text.setColor(QPalette::ButtonText, colors::blackColor);
+    text.setColor(QPalette::Text, colors::blackColor);
+    text.setColor(QPalette::PlaceholderText, colors::mutedTextColor);
+    combo->setPalette(text);
+    combo->setStyleSheet(comboStyle(false));
+    combo->view()->setMaximumHeight(ChoiceField::maxPopupHeight);
+    combo->setMaxVisibleItems(ChoiceField::maxPopupHeight / 40);
+    return combo;
+}
+
 ChoiceField::ChoiceField(const QString& label, const QString& objectName, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -81,21 +97,11 @@ ChoiceField::ChoiceField(const QString& label, const QString& objectName, QWidge
     m_label->setPalette(quiet);
     layout->addWidget(m_label);
 
-    m_combo = new ArrowComboBox(this);
+    m_combo = createChoiceCombo(this);
     m_combo->setObjectName(objectName);
     m_combo->setAccessibleName(label);
     m_combo->setFont(theme::font(18));
     m_combo->setMinimumHeight(48);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_combo->setMinimumContentsLength(8);
-    QPalette text = m_combo->palette();
-    text.setColor(QPalette::ButtonText, colors::blackColor);
-    text.setColor(QPalette::Text, colors::blackColor);
-    text.setColor(QPalette::PlaceholderText, colors::mutedTextColor);
-    m_combo->setPalette(text);
-    m_combo->setStyleSheet(comboStyle(false));
-    m_combo->view()->setMaximumHeight(maxPopupHeight);
-    m_combo->setMaxVisibleItems(maxPopupHeight / 40);
     m_label->setBuddy(m_combo);
     layout->addWidget(m_combo);
 

@@ -17,6 +17,10 @@ class QLabel;
 // Small controls of the knife editor and the knife detail screen. The shared
 // pieces they use (confirmation sheet, photo tile and viewer) live in widgets/.
 
+// The drop-down of the knife screens: outlined, a list that drops below it,
+// deaf to the mouse wheel.
+QComboBox* createChoiceCombo(QWidget* parent);
+
 // A labelled drop-down with its own check and error text under it.
 class ChoiceField : public QWidget
 {
