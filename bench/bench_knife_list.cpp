@@ -1,14 +1,17 @@
 // The knife list with 10,000 knives: from the bytes of the server's answer to
 // the first page drawn, re-sorting by each sortable column, switching to pages
-// of 2000 and scrolling to the end, choosing another page, and the memory held.
+// of 2000 and scrolling to the end, choosing another page, a keystroke in the
+// search, the totals, the spreadsheet of every knife, and the memory held.
 // Runs offscreen; the page's own start-up requests go to a closed port.
 
 #include "list_bench_support.h"
 
 #include "helpers/localization.h"
+#include "models/csv_export.h"
 #include "models/json_support.h"
 #include "models/knife.h"
 #include "models/response_api.h"
+#include "views/knifes/knife_filter_bar.h"
 #include "views/knifes/knife_page.h"
 #include "views/knifes/knife_table_view.h"
 
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
@@ -207,6 +211,69 @@ void BM_ChooseAnotherPage(benchmark::State& state)
     state.counters["pages"] = double(pages->count());
 }
 BENCHMARK(BM_ChooseAnotherPage)->Arg(500)->Arg(2000)->ArgName("pageSize")->Unit(benchmark::kMillisecond);
+
+// One keystroke in the search (a letter typed, then taken back) to the
+// narrowed page drawn. The search texts are made on the first search; that
+// first keystroke is measured on its own.
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    auto page = newPage();
+    page->showLoadedKnives(decode(responseBytes()));
+    QLineEdit* search = page->filterBar()->searchBox();
+    QTest::keyClicks(search, QStringLiteral("bowie ca"));
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            QTest::keyClick(search, Qt::Key_Backspace);
+        else
+            QTest::keyClick(search, Qt::Key_C);
+        typed = !typed;
+        const QPixmap drawn = page->table()->viewport()->grab();
+        benchmark::DoNotOptimize(drawn.cacheKey());
+    }
+    state.counters["matches"] = double(page->totalCount());
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_FirstSearchKeystroke(benchmark::State& state)
+{
+    const QList<KnifePtr> knives = decode(responseBytes());
+    auto page = newPage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        page->filterBar()->clear();
+        page->showLoadedKnives(knives);
+        state.ResumeTiming();
+        QTest::keyClick(page->filterBar()->searchBox(), Qt::Key_B);
+        const QPixmap drawn = page->table()->viewport()->grab();
+        benchmark::DoNotOptimize(drawn.cacheKey());
+    }
+}
+BENCHMARK(BM_FirstSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_Totals(benchmark::State& state)
+{
+    const QList<KnifePtr> knives = decode(responseBytes());
+    for (auto _ : state) {
+        const KnifeTotals totals = KnifeTotals::of(knives);
+        benchmark::DoNotOptimize(totals.purchaseBRL);
+    }
+}
+BENCHMARK(BM_Totals)->Unit(benchmark::kMillisecond);
+
+void BM_CsvExport(benchmark::State& state)
+{
+    const QList<KnifePtr> knives = decode(responseBytes());
+    const auto format = CsvExport::Format::forLocale(QStringLiteral("pt_BR"));
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray csv = CsvExport::knives(knives, format);
+        bytes = csv.size();
+        benchmark::DoNotOptimize(csv.constData());
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
 
 // The resident memory of the process with the list loaded and its first page drawn.
 void BM_ResidentMemory(benchmark::State& state)

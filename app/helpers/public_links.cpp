@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <array>
+
 namespace PublicLinks {
 
 QString slugify(const QString& text)
@@ -58,12 +60,23 @@ std::optional<QString> knifeUrl(const QString& catalogBaseUrl, const StoreProfil
 
 } // namespace PublicLinks
 
-QString normalizeText(const std::optional<QString>& text)
+namespace {
+
+// Only letters, digits and "_" are kept, lower case; separators and symbols go.
+bool keptAscii(char16_t c)
 {
-    if (!text)
-        return QString();
-    // Decompose, then drop the combining marks: "á" -> "a", "ç" -> "c". Letters
-    // with no decomposition ("ø", "æ", "ß", "ł", "đ") are spelled out instead.
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+char16_t lowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Decompose, then drop the combining marks: "á" -> "a", "ç" -> "c". Letters
+// with no decomposition ("ø", "æ", "ß", "ł", "đ") are spelled out instead.
+QString foldSlowly(const QString& text)
+{
     static const QHash<QChar, QLatin1String> spelled{
         {QChar(0x00D8), QLatin1String("O")},  {QChar(0x00F8), QLatin1String("o")},
         {QChar(0x00C6), QLatin1String("AE")}, {QChar(0x00E6), QLatin1String("ae")},
@@ -77,20 +90,60 @@ QString normalizeText(const std::optional<QString>& text)
         {QChar(0x0166), QLatin1String("T")},  {QChar(0x0167), QLatin1String("t")},
         {QChar(0x0131), QLatin1String("i")},
     };
-    const QString decomposed = text->normalized(QString::NormalizationForm_D);
     QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
+    folded.reserve(text.size());
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
-        if (const auto it = spelled.constFind(c); it != spelled.constEnd())
-            folded.append(*it);
-        else
-            folded.append(c);
+        if (const auto it = spelled.constFind(c); it != spelled.constEnd()) {
+            for (const QChar letter : *it)
+                folded.append(QChar(lowerAscii(letter.unicode())));
+            continue;
+        }
+        const char16_t l = lowerAscii(c.unicode());
+        if (keptAscii(l))
+            folded.append(QChar(l));
     }
-    static const QRegularExpression separators(QStringLiteral("[\\s\\-()/\\\\]"));
-    static const QRegularExpression nonWord(QStringLiteral("[^A-Za-z0-9_]"));
-    folded.remove(separators);
-    folded.remove(nonWord);
-    return folded.toLower();
+    return folded;
+}
+
+// The Latin letters below U+0250 decompose into a base letter and marks only,
+// so a text made of them folds letter by letter: each one's fold, made once.
+constexpr char16_t kLatinEnd = 0x250;
+
+const std::array<QString, kLatinEnd>& latinFolds()
+{
+    static const std::array<QString, kLatinEnd> folds = [] {
+        std::array<QString, kLatinEnd> table;
+        for (char16_t c = 0; c < kLatinEnd; ++c)
+            table[c] = foldSlowly(QString(QChar(c)));
+        return table;
+    }();
+    return folds;
+}
+
+} // namespace
+
+QString normalizeText(const std::optional<QString>& text)
+{
+    if (!text)
+        return QString();
+    bool latin = true;
+    for (const QChar c : *text)
+        latin = latin && c.unicode() < kLatinEnd;
+    if (!latin)
+        return foldSlowly(*text);
+    const auto& folds = latinFolds();
+    QString folded;
+    folded.reserve(text->size());
+    for (const QChar c : *text) {
+        const char16_t l = lowerAscii(c.unicode());
+        if (l < 0x80) {
+            if (keptAscii(l))
+                folded.append(QChar(l));
+        } else {
+            folded.append(folds[l]);
+        }
+    }
+    return folded;
 }

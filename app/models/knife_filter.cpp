@@ -8,7 +8,6 @@
 #include "models/knife_list_state.h"
 #include "models/supplier.h"
 
-#include <QHash>
 #include <QSet>
 #include <QRegularExpression>
 
@@ -85,16 +84,18 @@ QList<KnifeChoice> supplierChoices(const QList<std::shared_ptr<Knife>>& knives)
 KnifeTotals KnifeTotals::of(const QList<std::shared_ptr<Knife>>& knives)
 {
     KnifeTotals totals;
-    QHash<QString, int> statusAt;
-    QHash<QString, int> classificationAt;
-    const auto add = [](QList<Count>& counts, QHash<QString, int>& at, const QString& key, const auto& label) {
-        auto it = at.find(key);
-        if (it == at.end()) {
-            it = at.insert(key, int(counts.size()));
-            counts.append(Count{key, label(), 0});
+    // A handful of statuses and classifications: a look along the short list
+    // beats hashing a text per knife.
+    const auto add = [](QList<Count>& counts, const QString& key, const auto& label) {
+        for (Count& count : counts) {
+            if (count.key == key) {
+                ++count.count;
+                return;
+            }
         }
-        ++counts[*it].count;
+        counts.append(Count{key, label(), 1});
     };
+    static const QString none;
     for (const std::shared_ptr<Knife>& knife : knives) {
         if (!knife)
             continue;
@@ -102,11 +103,11 @@ KnifeTotals KnifeTotals::of(const QList<std::shared_ptr<Knife>>& knives)
         totals.purchaseBRL += knife->purchaseValueBRL.value_or(0);
         totals.purchaseUSD += knife->purchaseValueUSD.value_or(0);
         totals.sellingPrice += knife->sellingPrice.value_or(0);
-        const QString status = knife->status.value_or(QString());
-        add(totals.byStatus, statusAt, status, [&] { return status.isEmpty() ? QString() : i18n(status); });
-        const QString classification =
-            knife->classification ? knife->classification->id.value_or(QString()) : QString();
-        add(totals.byClassification, classificationAt, classification, [&] { return classificationText(*knife); });
+        const QString& status = knife->status ? *knife->status : none;
+        add(totals.byStatus, status, [&] { return status.isEmpty() ? QString() : i18n(status); });
+        const QString& classification =
+            knife->classification && knife->classification->id ? *knife->classification->id : none;
+        add(totals.byClassification, classification, [&] { return classificationText(*knife); });
     }
     // Known statuses in their usual order, then others by label; classifications by label.
     const QStringList known = KnifeForm::statusChoices();

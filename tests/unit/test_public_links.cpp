@@ -69,6 +69,9 @@ private slots:
         QTest::newRow("symbols dropped, underscore kept") << "a_b#c!" << "a_bc";
         QTest::newRow("letters without decomposition")
             << "Ødegaard Æsir Straße Łódź Đakovo þorn" << "odegaardaesirstrasselodzdakovothorn";
+        QTest::newRow("letters outside the Latin alphabet dropped") << "Ωmega 日本 ２０" << "mega";
+        QTest::newRow("a mark typed apart from its letter") << QString::fromUtf8("Ac\u0327a\u0303o") << "acao";
+        QTest::newRow("Latin Extended letters") << "Šťastný Ğ ǅ" << "stastnyg";
         // clang-format on
     }
     void normalizeText()
