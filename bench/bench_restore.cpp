@@ -9,6 +9,7 @@
 // The backup is written by a child process of this program, so the peak RSS
 // measured here is the restore's own.
 
+#include "folder_paths.h"
 #include "backup_fixture.h"
 #include "coro_test.h"
 #include "fake_facilities.h"
@@ -84,14 +85,6 @@ public:
         failure = message;
         co_return;
     }
-};
-
-class TempPaths : public Paths
-{
-public:
-    QString folder;
-    QString documentsPath() const override { return folder; }
-    QString appDataPath() const override { return folder; }
 };
 
 // A photo as a camera gives it: 1632 × 1224 (2 megapixels), shapes and
@@ -218,7 +211,7 @@ int main(int argc, char** argv)
     qputenv("VORAK_BACKEND_URL", server.baseUrl().toUtf8());
 
     FakePlatform platform;
-    auto paths = std::make_shared<TempPaths>();
+    auto paths = std::make_shared<FolderPaths>();
     paths->folder = dir.path();
     auto sqlite = std::make_shared<FolderSqlite>();
     sqlite->folder = dir.filePath("databases");

@@ -1,10 +1,13 @@
 #include "models/csv_export.h"
 
 #include "helpers/localization.h"
+#include "helpers/logging.h"
 #include "models/classification.h"
 #include "models/contact_fields.h"
 #include "models/knife.h"
 #include "models/supplier.h"
+
+#include <QSaveFile>
 
 namespace CsvExport {
 
@@ -136,6 +139,15 @@ QByteArray contacts(const QList<std::shared_ptr<ContactFields>>& contacts, Conta
         rows << row;
     }
     return document(header, rows, format);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!saved)
+        qCWarning(lcApp) << "The spreadsheet could not be written to" << path << file.errorString();
+    return saved;
 }
 
 } // namespace CsvExport

@@ -31,6 +31,9 @@ QString cell(const QString& text, const Format& format);
 // A money or rate value with two decimals and no grouping; empty for none.
 QString number(const std::optional<double>& value, const Format& format);
 
+// Writes the file whole or not at all; false (with a log line) when it could not.
+bool writeFile(const QString& path, const QByteArray& bytes);
+
 QByteArray knives(const QList<std::shared_ptr<Knife>>& knives, const Format& format);
 QByteArray contacts(const QList<std::shared_ptr<ContactFields>>& contacts, ContactForm::Twin twin,
                     const Format& format);

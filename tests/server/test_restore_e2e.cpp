@@ -4,6 +4,7 @@
 // new one, and files that are refused before anything is replaced. Needs
 // FIREBASE_AUTH_EMULATOR_HOST (scripts/test starts the emulator).
 
+#include "folder_paths.h"
 #include "backup_fixture.h"
 #include "coro_test.h"
 #include "fake_facilities.h"
@@ -97,14 +98,6 @@ public:
     }
 };
 
-class TempPaths : public Paths
-{
-public:
-    QString folder;
-    QString documentsPath() const override { return folder; }
-    QString appDataPath() const override { return folder; }
-};
-
 QByteArray fileHash(const QString& path)
 {
     QFile file(path);
@@ -123,7 +116,7 @@ private:
     QTemporaryDir m_data;
     ServerProcess m_server;
     FakePlatform m_platform;
-    std::shared_ptr<TempPaths> m_paths = std::make_shared<TempPaths>();
+    std::shared_ptr<FolderPaths> m_paths = std::make_shared<FolderPaths>();
     std::shared_ptr<FolderSqlite> m_sqlite = std::make_shared<FolderSqlite>();
     std::shared_ptr<ChosenFile> m_picker = std::make_shared<ChosenFile>();
     std::unique_ptr<FirebaseAuthClient> m_auth;

@@ -4,6 +4,7 @@
 // check, logo and banner, the knife list PDF and the account requests by
 // e-mail. Needs FIREBASE_AUTH_EMULATOR_HOST (scripts/test starts the emulator).
 
+#include "folder_paths.h"
 #include "coro_test.h"
 #include "emulator_account.h"
 #include "fake_facilities.h"
@@ -36,14 +37,6 @@
 
 namespace {
 
-class TempPaths : public Paths
-{
-public:
-    QString folder;
-    QString documentsPath() const override { return folder; }
-    QString appDataPath() const override { return folder; }
-};
-
 } // namespace
 
 class ServerEndToEndTest : public QObject
@@ -55,7 +48,7 @@ private:
     QTemporaryDir m_documents;
     ServerProcess m_server;
     FakePlatform m_platform;
-    std::shared_ptr<TempPaths> m_paths = std::make_shared<TempPaths>();
+    std::shared_ptr<FolderPaths> m_paths = std::make_shared<FolderPaths>();
     std::unique_ptr<FirebaseAuthClient> m_auth;
     QString m_email;
     std::shared_ptr<AuthUsers> m_user;

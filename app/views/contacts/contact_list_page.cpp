@@ -25,7 +25,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -364,10 +363,7 @@ QCoro::Task<> ContactListPage::exportShown()
     const QByteArray bytes =
         CsvExport::contacts(shown, clients ? ContactForm::Twin::Client : ContactForm::Twin::Supplier,
                             CsvExport::Format::forLocale(Localization::instance().localeName()));
-    QSaveFile file(*path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved)
-        qCWarning(lcApp) << "The spreadsheet could not be written to" << *path << file.errorString();
+    const bool saved = CsvExport::writeFile(*path, bytes);
     showSnackbar(self, i18n(saved ? QStringLiteral("csvSaved") : QStringLiteral("csvSaveFailed")));
 }
 

@@ -41,7 +41,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -789,10 +788,7 @@ QCoro::Task<> KnifePage::exportKnives(QList<KnifePtr> knives)
         co_return;
     const QByteArray bytes =
         CsvExport::knives(knives, CsvExport::Format::forLocale(Localization::instance().localeName()));
-    QSaveFile file(*path);
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!saved)
-        qCWarning(lcApp) << "The spreadsheet could not be written to" << *path << file.errorString();
+    const bool saved = CsvExport::writeFile(*path, bytes);
     showSnackbar(self, i18n(saved ? QStringLiteral("csvSaved") : QStringLiteral("csvSaveFailed")));
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/paths.h"
+
+#include <QString>
+
+// Documents and application data in one folder the test chose.
+class FolderPaths : public Paths
+{
+public:
+    QString folder;
+    QString documentsPath() const override { return folder; }
+    QString appDataPath() const override { return folder; }
+};
