@@ -11,6 +11,7 @@
 #include <QCoroSignal>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -63,7 +64,9 @@ QCoro::Task<QStringList> runFileDialog(QPointer<QObject> host, QString title, QS
     } else {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(defaultSuffix);
-        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        // Without a documents folder (a fresh account), home rather than wherever the program was started.
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
         dialog->selectFile(saveAs);
     }
     QPointer<QFileDialog> guard(dialog);

@@ -277,6 +277,7 @@ KnifeTotalsLine::KnifeTotalsLine(QWidget* parent) : QWidget(parent)
 void KnifeTotalsLine::setTotals(const KnifeTotals& totals)
 {
     m_totals = totals;
+    m_summary->setEnabled(totals.count > 0);
     const QString dot = QStringLiteral("  \u00b7  ");
     QStringList parts;
     parts << QStringLiteral("<b>%1</b>").arg(knifeCountText(totals.count).toHtmlEscaped());
