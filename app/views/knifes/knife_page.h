@@ -103,6 +103,8 @@ private:
     QCoro::Task<> hideSelection();
     QCoro::Task<> deleteSelection();
     QCoro::Task<> printSelection();
+    // The selected knives as a sheet of adhesive labels.
+    QCoro::Task<> printLabels();
     // The selected knives as a spreadsheet file, where the user chooses.
     QCoro::Task<> exportSelection();
     QCoro::Task<> openDetail(KnifePtr knife);
