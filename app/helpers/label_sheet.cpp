@@ -61,33 +61,6 @@ QStringList fittedLines(const QString& text, const QFont& font, qreal width, int
     return lines;
 }
 
-// Runs on a worker: touches only its own writer, painter and the values it was given.
-QByteArray renderLabels(const QList<LabelSheet::Label>& labels)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        // One device unit per point; the grid is measured from the sheet's own edges.
-        writer.setResolution(72);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
-        writer.setTitle(QStringLiteral("Etiquetas"));
-        writer.setCreator(QStringLiteral("Vorak Brovantil"));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw std::runtime_error("the PDF writer could not start a page");
-        for (int i = 0; i < labels.size(); ++i) {
-            if (i > 0 && i % LabelSheet::perPage == 0 && !writer.newPage())
-                throw std::runtime_error("the PDF writer could not start another page");
-            LabelSheet::paintLabel(painter, LabelSheet::labelRect(i % LabelSheet::perPage), labels.at(i));
-        }
-        if (!painter.end())
-            throw std::runtime_error("the PDF writer could not finish the page");
-    }
-    return buffer.data();
-}
-
 } // namespace
 
 LabelSheet::Label LabelSheet::labelOf(const Knife& knife, const std::optional<QString>& link)
@@ -152,6 +125,33 @@ void LabelSheet::paintLabel(QPainter& painter, const QRectF& area, const Label& 
     }
 }
 
+// Touches only its own writer, painter and the values it was given: safe on a worker.
+QByteArray LabelSheet::renderPdf(const QList<Label>& labels)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        // One device unit per point; the grid is measured from the sheet's own edges.
+        writer.setResolution(72);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setTitle(QStringLiteral("Etiquetas"));
+        writer.setCreator(QStringLiteral("Vorak Brovantil"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw std::runtime_error("the PDF writer could not start a page");
+        for (int i = 0; i < labels.size(); ++i) {
+            if (i > 0 && i % perPage == 0 && !writer.newPage())
+                throw std::runtime_error("the PDF writer could not start another page");
+            paintLabel(painter, labelRect(i % perPage), labels.at(i));
+        }
+        if (!painter.end())
+            throw std::runtime_error("the PDF writer could not finish the page");
+    }
+    return buffer.data();
+}
+
 QCoro::Task<std::optional<QString>> LabelSheet::generatePdf(QList<Label> labels)
 {
     if (labels.isEmpty())
@@ -165,7 +165,7 @@ QCoro::Task<std::optional<QString>> LabelSheet::generatePdf(QList<Label> labels)
             try {
                 if (documents.isEmpty())
                     throw std::runtime_error("no documents folder");
-                PdfHelper::writeReplacing(path, renderLabels(labels));
+                PdfHelper::writeReplacing(path, renderPdf(labels));
                 return std::nullopt;
             } catch (const std::exception& e) {
                 return std::string(e.what());

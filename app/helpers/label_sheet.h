@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QList>
 #include <QRectF>
@@ -35,6 +36,8 @@ public:
     // The written file's path, or nothing (no labels, or a failure, logged). Drawn on a worker.
     static QCoro::Task<std::optional<QString>> generatePdf(QList<Label> labels);
 
+    // The PDF document of the labels, 24 to a page; throws when the writer fails. Safe on a worker.
+    static QByteArray renderPdf(const QList<Label>& labels);
     // Where the label in position `index` of its page sits, in points from the page's top-left corner.
     static QRectF labelRect(int index);
     // One label inside `area` (in points).

@@ -763,7 +763,7 @@ QCoro::Task<> KnifePage::printLabels()
     QList<LabelSheet::Label> labels;
     for (const KnifePtr& knife : m_list.selectedKnives())
         labels << LabelSheet::labelOf(*knife, publicUrl(*knife));
-    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")));
+    BusyScope busy(m_busy, i18n(QStringLiteral("labelsPreparing")));
     std::optional<QString> file;
     try {
         file = co_await LabelSheet::generatePdf(labels);
