@@ -50,14 +50,14 @@ std::optional<QString> money(const std::optional<double>& value, const char* loc
     return FormatRead::formatRead(QString::number(*value, 'f', 6), QString::fromLatin1(locale));
 }
 
-// The text laid out in lines of `width`, at most `maxLines` of them; the rest is dropped.
-// Lines that start above `inset.until` are narrowed by `inset.side` on both sides.
+// Lines that start above `until` are narrowed by `side` on both sides.
 struct Inset
 {
     qreal until = 0;
     qreal side = 0;
 };
 
+// The text laid out in lines of `width`, at most `maxLines` of them; the rest is dropped.
 struct Block
 {
     std::unique_ptr<QTextLayout> layout;
