@@ -4,6 +4,9 @@
 #include "helpers/formatar_data.h"
 #include "helpers/image_download.h"
 #include "helpers/localization.h"
+#include "helpers/logging.h"
+#include "helpers/public_links.h"
+#include "helpers/qr_code.h"
 #include "models/classification.h"
 #include "models/knife.h"
 #include "models/supplier.h"
@@ -40,26 +43,19 @@ constexpr qreal kRowSpace = 8;
 // Pictures are stored at this many pixels per cell side: sharp on paper, small in the file.
 constexpr int kCellPixels = 300;
 
-QFont sheetFont(qreal size, bool bold = false, bool italic = false)
-{
-    QFont font;
-    // Holds Latin-1 and "Ø"; the writer embeds the subset it uses.
-    font.setFamilies({QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(qRound(size));
-    font.setBold(bold);
-    font.setItalic(italic);
-    // Unshaped Latin text keeps "fi" as two glyphs, which readers copy and
-    // search as letters instead of a ligature character.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
-    return font;
-}
-
 std::optional<QString> money(const std::optional<double>& value, const char* locale)
 {
     if (!value)
         return QString();
     return FormatRead::formatRead(QString::number(*value, 'f', 6), QString::fromLatin1(locale));
 }
+
+// Lines that start above `until` are narrowed by `side` on both sides.
+struct Inset
+{
+    qreal until = 0;
+    qreal side = 0;
+};
 
 // The text laid out in lines of `width`, at most `maxLines` of them; the rest is dropped.
 struct Block
@@ -70,7 +66,7 @@ struct Block
 };
 
 Block layoutText(QPainter& painter, const QString& text, const QFont& font, qreal width, int maxLines,
-                 Qt::Alignment alignment = Qt::AlignLeft)
+                 Qt::Alignment alignment = Qt::AlignLeft, Inset inset = {})
 {
     Block block;
     block.layout = std::make_unique<QTextLayout>(text, font, painter.device());
@@ -84,8 +80,9 @@ Block layoutText(QPainter& painter, const QString& text, const QFont& font, qrea
         QTextLine line = block.layout->createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
+        const qreal side = y < inset.until ? inset.side : 0;
+        line.setLineWidth(std::max<qreal>(1, width - 2 * side));
+        line.setPosition(QPointF(side, y));
         y += line.height();
         block.naturalWidth = std::max(block.naturalWidth, line.naturalTextWidth());
         ++lines;
@@ -118,8 +115,8 @@ class SheetLayout
 {
 public:
     SheetLayout(QPainter& painter, const QString& title, const QList<PdfHelper::Row>& rows,
-                const QList<QImage>& pictures)
-        : m_painter(painter), m_title(title), m_pictures(pictures), m_rows(rows)
+                const QList<QImage>& pictures, const std::optional<QrCode>& qr, const QString& link)
+        : m_painter(painter), m_title(title), m_pictures(pictures), m_rows(rows), m_qr(qr), m_link(link)
     {
     }
 
@@ -127,7 +124,7 @@ public:
     {
         m_draw = draw;
         qreal y = area.top();
-        y += title(QPointF(area.left(), y), area.width());
+        y += header(QPointF(area.left(), y), area.width());
         y += buildImageGrid(QPointF(area.left(), y), area.width());
         for (const PdfHelper::Row& row : m_rows)
             y += buildRow(QPointF(area.left(), y), area.width(), row);
@@ -135,15 +132,38 @@ public:
     }
 
 private:
-    qreal title(QPointF at, qreal width)
+    // The title, and the QR code in the top-right corner when there is one.
+    qreal header(QPointF at, qreal width)
     {
+        const qreal corner = m_qr ? qrBlock(at, width) : 0;
+        // Title lines beside the code give it the same room on both sides, so the title keeps its
+        // centre. Such a line holds about three fifths of a full one: two more lines keep the room
+        // of three full ones.
+        const Inset inset{corner > 0 ? corner + kRowSpace - kTitlePadding : 0,
+                          corner > 0 ? PdfHelper::qrSide + kRowSpace - kTitlePadding : 0};
         const qreal inner = std::max<qreal>(1, width - 2 * kTitlePadding);
-        Block block = layoutText(m_painter, m_title, sheetFont(PdfHelper::titleSize), inner, 3, Qt::AlignHCenter);
+        Block block = layoutText(m_painter, m_title, PdfHelper::documentFont(PdfHelper::titleSize), inner, m_qr ? 5 : 3,
+                                 Qt::AlignHCenter, inset);
         if (m_draw) {
             m_painter.setPen(kTitleColor);
             block.layout->draw(&m_painter, at + QPointF(kTitlePadding, kTitlePadding));
         }
-        return block.height + 2 * kTitlePadding;
+        return std::max(block.height + 2 * kTitlePadding, corner > 0 ? corner + kRowSpace : 0);
+    }
+
+    // The code flush with the top-right corner, its short link centred under it; answers the height.
+    qreal qrBlock(QPointF at, qreal width)
+    {
+        const qreal side = PdfHelper::qrSide;
+        const QRectF square(at.x() + width - side, at.y(), side, side);
+        Block link = layoutText(m_painter, PublicLinks::shortLink(m_link), PdfHelper::documentFont(PdfHelper::linkSize),
+                                side, 3, Qt::AlignHCenter);
+        if (m_draw) {
+            m_qr->paint(m_painter, square, Qt::black);
+            m_painter.setPen(Qt::black);
+            link.layout->draw(&m_painter, square.bottomLeft());
+        }
+        return side + link.height;
     }
 
     // One cell per picture, side by side without gaps, continuing on the next line; each line centred.
@@ -171,14 +191,14 @@ private:
     qreal buildRow(QPointF at, qreal width, const PdfHelper::Row& row)
     {
         const QString label = row.label + QStringLiteral(": ");
-        const QFont labelFont = sheetFont(PdfHelper::textSize, true);
+        const QFont labelFont = PdfHelper::documentFont(PdfHelper::textSize, true);
         const qreal labelWidth = std::min(naturalWidth(m_painter, label, labelFont) + 1, width * 0.7);
         Block labelBlock = layoutText(m_painter, label, labelFont, labelWidth, PdfHelper::maxValueLines);
 
         const QString shown = PdfHelper::formatText(row.value);
         // Only a value that is really absent (or literally "Ø") takes the absent style.
         const bool absentStyle = !row.value || *row.value == QStringLiteral("Ø");
-        const QFont valueFont = sheetFont(PdfHelper::textSize, false, absentStyle);
+        const QFont valueFont = PdfHelper::documentFont(PdfHelper::textSize, false, absentStyle);
         const qreal valueWidth = std::max<qreal>(1, width - labelWidth - kRowSpace);
         Block valueBlock = layoutText(m_painter, shown, valueFont, valueWidth, PdfHelper::maxValueLines);
 
@@ -196,20 +216,10 @@ private:
     const QString& m_title;
     const QList<QImage>& m_pictures;
     const QList<PdfHelper::Row>& m_rows;
+    const std::optional<QrCode>& m_qr;
+    const QString& m_link;
     bool m_draw = false;
 };
-
-void writeReplacing(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("FileSystemException: cannot open " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("FileSystemException: cannot write " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-}
 
 QString stackTrace()
 {
@@ -230,9 +240,16 @@ void reportFailure(const QString& what)
 }
 
 void drawSheet(QPainter& painter, const QRectF& area, const QString& title, const QList<PdfHelper::Row>& rows,
-               const QList<QImage>& pictures)
+               const QList<QImage>& pictures, const std::optional<QString>& link)
 {
-    SheetLayout sheet(painter, title, rows, pictures);
+    std::optional<QrCode> qr;
+    if (link) {
+        qr = QrCode::encode(*link);
+        // Too long for a QR code: the sheet goes out without it rather than not at all.
+        if (!qr)
+            qCWarning(lcApp) << "The public link is too long for a QR code:" << link->size() << "characters";
+    }
+    SheetLayout sheet(painter, title, rows, pictures, qr, link.value_or(QString()));
     const qreal needed = sheet.run(area, false);
     if (needed <= area.height()) {
         sheet.run(area, true);
@@ -248,7 +265,8 @@ void drawSheet(QPainter& painter, const QRectF& area, const QString& title, cons
 }
 
 // Runs on a worker: touches only its own writer, painter and the values it was given.
-QByteArray renderSheet(const QString& title, const QList<PdfHelper::Row>& rows, const QList<QImage>& pictures)
+QByteArray renderSheet(const QString& title, const QList<PdfHelper::Row>& rows, const QList<QImage>& pictures,
+                       const std::optional<QString>& link)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -265,7 +283,7 @@ QByteArray renderSheet(const QString& title, const QList<PdfHelper::Row>& rows, 
         if (!painter.begin(&writer))
             throw std::runtime_error("the PDF writer could not start a page");
         const QRectF area(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
-        drawSheet(painter, area, title, rows, pictures);
+        drawSheet(painter, area, title, rows, pictures, link);
         if (!painter.end())
             throw std::runtime_error("the PDF writer could not finish the page");
     }
@@ -273,6 +291,32 @@ QByteArray renderSheet(const QString& title, const QList<PdfHelper::Row>& rows, 
 }
 
 } // namespace
+
+QFont PdfHelper::documentFont(qreal size, bool bold, bool italic)
+{
+    QFont font;
+    // Holds Latin-1 and "Ø"; the writer embeds the subset it uses.
+    font.setFamilies({QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(qRound(size));
+    font.setBold(bold);
+    font.setItalic(italic);
+    // Unshaped Latin text keeps "fi" as two glyphs, which readers copy and
+    // search as letters instead of a ligature character.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
+    return font;
+}
+
+void PdfHelper::writeReplacing(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("FileSystemException: cannot open " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error("FileSystemException: cannot write " + path.toStdString() + ": " +
+                                 file.errorString().toStdString());
+}
 
 QString PdfHelper::outputPath()
 {
@@ -330,13 +374,22 @@ QList<PdfHelper::Row> PdfHelper::rows(const Knife& knife, bool withoutPurchasePr
     return list;
 }
 
-void PdfHelper::buildPdfPage(QPainter& painter, const QRectF& area, const Knife& knife, const QList<QImage>& pictures,
-                             bool withoutPurchasePrice)
+std::optional<QString> PdfHelper::sheetLink(const Knife& knife, const std::optional<QString>& publicUrl)
 {
-    drawSheet(painter, area, knife.model.value_or(QString()), rows(knife, withoutPurchasePrice), pictures);
+    if (!knife.isPublic || !publicUrl || publicUrl->isEmpty())
+        return std::nullopt;
+    return publicUrl;
 }
 
-QCoro::Task<std::optional<QString>> PdfHelper::generatePdf(std::shared_ptr<Knife> knife, bool withoutPurchasePrice)
+void PdfHelper::buildPdfPage(QPainter& painter, const QRectF& area, const Knife& knife, const QList<QImage>& pictures,
+                             bool withoutPurchasePrice, const std::optional<QString>& publicUrl)
+{
+    drawSheet(painter, area, knife.model.value_or(QString()), rows(knife, withoutPurchasePrice), pictures,
+              sheetLink(knife, publicUrl));
+}
+
+QCoro::Task<std::optional<QString>> PdfHelper::generatePdf(std::shared_ptr<Knife> knife, bool withoutPurchasePrice,
+                                                           std::optional<QString> publicUrl)
 {
     if (!knife)
         co_return std::nullopt;
@@ -345,11 +398,12 @@ QCoro::Task<std::optional<QString>> PdfHelper::generatePdf(std::shared_ptr<Knife
         // The texts go through this thread's translations and locale; the worker gets them ready-made.
         const QString title = knife->model.value_or(QString());
         const QList<Row> lines = rows(*knife, withoutPurchasePrice);
+        const std::optional<QString> link = sheetLink(*knife, publicUrl);
         const QString documents = facility<Paths>().documentsPath();
         const QString path = outputPath();
         // Decoding, drawing and writing take a while with photos: on a worker, so the window keeps painting.
         const QFuture<std::optional<std::string>> writing =
-            QtConcurrent::run([downloaded, title, lines, documents, path]() -> std::optional<std::string> {
+            QtConcurrent::run([downloaded, title, lines, link, documents, path]() -> std::optional<std::string> {
                 try {
                     QList<QImage> pictures;
                     for (const QByteArray& bytes : downloaded) {
@@ -361,7 +415,7 @@ QCoro::Task<std::optional<QString>> PdfHelper::generatePdf(std::shared_ptr<Knife
                     }
                     if (documents.isEmpty())
                         throw std::runtime_error("MissingPlatformDirectoryException: no documents folder");
-                    writeReplacing(path, renderSheet(title, lines, pictures));
+                    PdfHelper::writeReplacing(path, renderSheet(title, lines, pictures, link));
                     return std::nullopt;
                 } catch (const std::exception& e) {
                     return std::string(e.what());

@@ -58,6 +58,15 @@ std::optional<QString> knifeUrl(const QString& catalogBaseUrl, const StoreProfil
     return *store_ + QStringLiteral("/faca/") + code;
 }
 
+QString shortLink(const QString& url)
+{
+    for (const QLatin1String scheme : {QLatin1String("https://"), QLatin1String("http://")}) {
+        if (url.startsWith(scheme, Qt::CaseInsensitive))
+            return url.mid(scheme.size());
+    }
+    return url;
+}
+
 } // namespace PublicLinks
 
 namespace {

@@ -19,6 +19,8 @@ QString knifePublicCode(const Knife& knife);
 std::optional<QString> storeUrl(const QString& catalogBaseUrl, const StoreProfile* store);
 // The store URL + "/faca/" + the knife's public code; nothing when either part is empty.
 std::optional<QString> knifeUrl(const QString& catalogBaseUrl, const StoreProfile* store, const Knife& knife);
+// The link as printed for a person to type: without its "https://" or "http://".
+QString shortLink(const QString& url);
 
 } // namespace PublicLinks
 

@@ -7,6 +7,7 @@ class AuthUsers;
 class Client;
 class Supplier;
 class Knife;
+class StoreProfile;
 
 // What one screen hands to the next after sign-in. One object travels by
 // reference (std::shared_ptr) from the home screen to every screen opened from
@@ -23,6 +24,8 @@ struct ScreenArguments
     std::shared_ptr<Knife> knife;
     // A new knife that starts as a copy of this one (a series).
     std::shared_ptr<Knife> knifeToCopy;
+    // The store profile the knife list loaded, for the public links of the screens it opens.
+    std::shared_ptr<StoreProfile> storeProfile;
 };
 
 using ScreenArgumentsPtr = std::shared_ptr<ScreenArguments>;

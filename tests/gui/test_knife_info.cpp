@@ -149,6 +149,40 @@ private slots:
         QCOMPARE(text.contains(QStringLiteral("Valor de compra (R$):")), withPrices);
     }
 
+    // The list hands its store profile on, so the detail's sheet of a published knife carries its link.
+    void aPublishedKnifesSheetCarriesItsLink()
+    {
+        auto knife = fullKnife();
+        knife->isPublic = true;
+        const QByteArray listed =
+            QByteArray("{\"knifes\": [") + QByteArray::fromStdString(knife->toJson().dump()) + "]}";
+        m_server.script = [listed](const RecordedRequest& r) {
+            if (r.path == QLatin1String("/knifes/u1"))
+                return ScriptedResponse{200, listed};
+            if (r.path == QLatin1String("/public/catalog-config"))
+                return ScriptedResponse{200, "{\"catalogBaseUrl\": \"https://catalogo.example.com\"}"};
+            if (r.path == QLatin1String("/store-profile/me"))
+                return ScriptedResponse{200, "{\"storeProfile\": {\"slug\": \"loja-a\"}}"};
+            if (r.path.startsWith(QStringLiteral("/photos/")))
+                return ScriptedResponse{200, pictureBytes(Qt::darkRed), "image/png"};
+            return ScriptedResponse{404, "{}"};
+        };
+        m_app->navigator()->replaceAll(QStringLiteral("/home"), m_args);
+        KnifePage* list = m_app->navigator()->top()->findChild<KnifePage*>();
+        QVERIFY(list);
+        QTRY_VERIFY(list->allKnives().size() == 1 && list->storeProfile());
+        QTest::mouseClick(list->table()->viewport(), Qt::LeftButton, {}, list->table()->codePoint(0));
+        QTRY_VERIFY(qobject_cast<KnifeInfoPage*>(m_app->navigator()->top()));
+        auto* info = qobject_cast<KnifeInfoPage*>(m_app->navigator()->top());
+        QTest::mouseClick(info->findChild<QToolButton*>(QStringLiteral("printButton")), Qt::LeftButton);
+        QTRY_COMPARE(ModalLayer::openOver(info).size(), 1);
+        ModalLayer::openOver(info).first()->findChild<QPushButton*>(QStringLiteral("printNoButton"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_env->files->opened.size(), 1, 10000);
+        const QrScan scan = scanQrCodes(m_env->files->opened.first());
+        QCOMPARE(scan.exitCode, 0);
+        QCOMPARE(scan.codes, QStringList{"https://catalogo.example.com/loja/loja-a/faca/faca-01"});
+    }
+
     void editOpensTheEditorAboveTheDetail()
     {
         auto knife = fullKnife();

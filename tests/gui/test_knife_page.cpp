@@ -17,9 +17,13 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -141,8 +145,8 @@ private slots:
         QTest::addColumn<int>("ticked");
         QTest::addColumn<QStringList>("labels");
         // clang-format off
-        QTest::newRow("one") << 1 << QStringList{"Publicar", "Ocultar", "Copiar link", "Duplicar", "Excluir", "Imprimir", "Exportar planilha"};
-        QTest::newRow("two") << 2 << QStringList{"Publicar", "Ocultar", "Excluir", "Imprimir", "Exportar planilha"};
+        QTest::newRow("one") << 1 << QStringList{"Publicar", "Ocultar", "Copiar link", "Duplicar", "Excluir", "Imprimir", "Imprimir etiquetas", "Exportar planilha"};
+        QTest::newRow("two") << 2 << QStringList{"Publicar", "Ocultar", "Excluir", "Imprimir", "Imprimir etiquetas", "Exportar planilha"};
         // clang-format on
     }
     void actionMenuEntries()
@@ -423,6 +427,42 @@ private slots:
             QVERIFY(m_env->files->opened.isEmpty());
         }
         QCOMPARE(page->selectedKnives().size(), 2); // printing keeps the selection
+    }
+
+    // Labels are drawn here, not by the server: the file opens with each knife's link as a code;
+    // a folder that cannot be written is said, not left silent.
+    void printLabelsOpensTheLabelSheet_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("written") << true;
+        QTest::newRow("documents folder blocked") << false;
+    }
+    void printLabelsOpensTheLabelSheet()
+    {
+        QFETCH(bool, writable);
+        if (!writable) {
+            QVERIFY(QDir().mkpath(QFileInfo(m_paths->documentsPath()).absolutePath()));
+            QFile blocker(m_paths->documentsPath()); // a file where the folder should be
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("label sheet could not be written")));
+        }
+        KnifePage* page = open();
+        tick(page, 2);
+        m_server.requests.clear();
+        chooseAction(page, QStringLiteral("printLabelsAction"));
+        if (writable) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_env->files->opened.size(), 1, 10000);
+            QCOMPARE(m_env->files->opened.first(), m_paths->documentsPath() + QStringLiteral("/etiquetas.pdf"));
+            QCOMPARE(scanQrCodes(m_env->files->opened.first()).codes,
+                     (QStringList{kCatalog + "/loja/loja-a/faca/fx-0001", kCatalog + "/loja/loja-a/faca/fx-0002"}));
+            QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+        } else {
+            QTRY_COMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Error);
+            QCOMPARE(ProgressOverlay::text(), QStringLiteral("Não foi possível gerar as etiquetas"));
+            QVERIFY(m_env->files->opened.isEmpty());
+        }
+        QVERIFY(m_server.requests.isEmpty());
+        QCOMPARE(page->selectedKnives().size(), 2);
     }
 
     void publicationDialogSwitchedOffSendsOnlyUnpublish()

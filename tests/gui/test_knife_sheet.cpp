@@ -203,6 +203,47 @@ private slots:
         QVERIFY2(ticks > 0, "the timer never fired while the sheet was drawn");
     }
 
+    // A scanner reads the public link off a published knife's sheet, with the short link printed
+    // under the code; a hidden knife, or one without a link, gets the sheet it always had.
+    void qrCodeOfThePublicLink_data()
+    {
+        QTest::addColumn<bool>("published");
+        QTest::addColumn<QString>("url"); // empty: not known
+        QTest::addColumn<bool>("longTitle");
+        QTest::addColumn<bool>("scanned");
+        const QString url = QStringLiteral("https://catalogo.example.com/loja/cutelaria-ferreira/faca/fx-0042");
+        QTest::newRow("published") << true << url << false << true;
+        QTest::newRow("published, long title and a photo") << true << url << true << true;
+        QTest::newRow("hidden") << false << url << false << false;
+        QTest::newRow("published, no link") << true << QString() << false << false;
+    }
+    void qrCodeOfThePublicLink()
+    {
+        QFETCH(bool, published);
+        QFETCH(QString, url);
+        QFETCH(bool, longTitle);
+        QFETCH(bool, scanned);
+        auto knife = longTitle ? knifeWithLongNotes() : fullKnife();
+        knife->isPublic = published;
+        auto written =
+            runTask(PdfHelper::generatePdf(knife, false, url.isEmpty() ? std::nullopt : std::optional<QString>(url)));
+        QVERIFY(written->value && written->value->has_value());
+
+        const QrScan scan = scanQrCodes(**written->value);
+        QCOMPARE(scan.exitCode, scanned ? 0 : 4);
+        QCOMPARE(scan.codes, scanned ? QStringList{url} : QStringList());
+        // In drawing order the lines of the short link follow one another.
+        const QString text =
+            toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), **written->value, QStringLiteral("-")});
+        const QString shortLink = QStringLiteral("catalogo.example.com/loja/cutelaria-ferreira/faca/fx-0042");
+        QCOMPARE(QString(text).remove(QRegularExpression(QStringLiteral("\\s+"))).contains(shortLink), scanned);
+        QVERIFY(!text.contains(QStringLiteral("https://")));
+        // Beside the code the title keeps every word.
+        for (const QString& word : knife->model->split(QLatin1Char(' ')))
+            QVERIFY2(text.contains(word), qPrintable(word));
+        QCOMPARE(pdfPageCount(**written->value), 1);
+    }
+
     void openingHandsTheFileToTheSystem()
     {
         runTask(PdfHelper::openPdf(QStringLiteral("/tmp/example.pdf")));

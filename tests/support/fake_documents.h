@@ -103,3 +103,42 @@ inline QString pdfText(const QString& path)
 {
     return toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
+
+// The pages of a PDF document, as poppler's pdfinfo counts them (0 when it cannot read it).
+inline int pdfPageCount(const QString& path)
+{
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {path});
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return 0;
+}
+
+// What a scanner reads off one page of a PDF document printed at 150 dpi.
+struct QrScan
+{
+    int exitCode = -1; // zbarimg's: 0 found, 4 nothing found
+    QStringList codes;
+};
+
+inline QrScan scanQrCodes(const QString& pdf, int page = 1)
+{
+    QrScan scan;
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("page"));
+    const QString number = QString::number(page);
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), QStringLiteral("-f"),
+                           number, QStringLiteral("-l"), number, QStringLiteral("-singlefile"), pdf, image}) != 0)
+        return scan;
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--raw"), QStringLiteral("-q"), image + QStringLiteral(".png")});
+    if (!zbar.waitForFinished(30000))
+        return scan;
+    scan.exitCode = zbar.exitCode();
+    scan.codes = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    scan.codes.sort();
+    return scan;
+}

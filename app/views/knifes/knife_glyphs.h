@@ -26,6 +26,7 @@ constexpr char16_t openInNew = 0xe89e;
 constexpr char16_t person = 0xe7fd;
 constexpr char16_t pictureAsPdf = 0xe415;
 constexpr char16_t publicGlobe = 0xe80b;
+constexpr char16_t qrCode = 0xe00a;
 constexpr char16_t refresh = 0xe5d5;
 constexpr char16_t remove = 0xe15b;
 constexpr char16_t share = 0xe80d;

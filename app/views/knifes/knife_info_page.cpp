@@ -6,10 +6,12 @@
 #include "helpers/image_download.h"
 #include "helpers/localization.h"
 #include "helpers/pdf_helper.h"
+#include "helpers/public_links.h"
 #include "models/classification.h"
 #include "models/knife.h"
 #include "models/supplier.h"
 #include "router/navigator.h"
+#include "services/catalog_config_service.h"
 #include "services/knife_service.h"
 #include "utils/colors.h"
 #include "views/knifes/knife_action_menu.h"
@@ -303,7 +305,11 @@ QCoro::Task<> KnifeInfoPage::print()
         co_return;
     // Photos are downloaded for the sheet: say that something is happening.
     BusyScope busy(m_busy, i18n(QStringLiteral("loading")));
-    const std::optional<QString> file = co_await PdfHelper::generatePdf(m_knife, !*withPrices);
+    // The list that opened this screen loaded the store profile; the sheet prints the knife's link from it.
+    const std::optional<QString> link =
+        m_knife ? PublicLinks::knifeUrl(CatalogConfigService::catalogBaseUrl(), m_args->storeProfile.get(), *m_knife)
+                : std::nullopt;
+    const std::optional<QString> file = co_await PdfHelper::generatePdf(m_knife, !*withPrices, link);
     busy.release();
     if (file)
         co_await PdfHelper::openPdf(*file);

@@ -1,8 +1,10 @@
 #include "views/knifes/knife_page.h"
 
 #include "helpers/async.h"
+#include "helpers/label_sheet.h"
 #include "helpers/localization.h"
 #include "helpers/logging.h"
+#include "helpers/pdf_helper.h"
 #include "helpers/public_links.h"
 #include "models/csv_export.h"
 #include "models/store_profile.h"
@@ -544,6 +546,9 @@ void KnifePage::refreshFloatingAction()
     entries.append({i18n(QStringLiteral("print")), knifeglyph::pictureAsPdf, colors::primaryColor,
                     QStringLiteral("printAction"),
                     [this] { launch(this, printSelection(), "KnifePage::printSelection"); }});
+    entries.append({i18n(QStringLiteral("printLabels")), knifeglyph::qrCode, colors::primaryColor,
+                    QStringLiteral("printLabelsAction"),
+                    [this] { launch(this, printLabels(), "KnifePage::printLabels"); }});
     entries.append({i18n(QStringLiteral("exportCsv")), knifeglyph::fileDownload, colors::primaryColor,
                     QStringLiteral("exportAction"),
                     [this] { launch(this, exportKnives(m_list.selectedKnives()), "KnifePage::exportKnives"); }});
@@ -826,6 +831,36 @@ QCoro::Task<> KnifePage::printSelection()
         ProgressOverlay::error(QStringLiteral("Erro ao gerar PDF"));
 }
 
+QCoro::Task<> KnifePage::printLabels()
+{
+    if (m_busy)
+        co_return;
+    // The links are made here, where the store profile is; the worker only draws.
+    QList<LabelSheet::Label> labels;
+    for (const KnifePtr& knife : m_list.selectedKnives())
+        labels << LabelSheet::labelOf(*knife, publicUrl(*knife));
+    BusyScope busy(m_busy, i18n(QStringLiteral("labelsPreparing")));
+    std::optional<QString> file;
+    try {
+        file = co_await LabelSheet::generatePdf(labels);
+    } catch (...) {
+        // Said to the user below.
+        logCaught("KnifePage::printLabels");
+    }
+    busy.release();
+    bool opened = false;
+    if (file) {
+        try {
+            co_await PdfHelper::openPdf(*file);
+            opened = true;
+        } catch (...) {
+            logCaught("KnifePage::printLabels");
+        }
+    }
+    if (!opened)
+        ProgressOverlay::error(i18n(QStringLiteral("labelsPrintFailed")));
+}
+
 // ---------------------------------------------------------------- other screens
 
 QCoro::Task<> KnifePage::openDetail(KnifePtr knife)
@@ -835,6 +870,7 @@ QCoro::Task<> KnifePage::openDetail(KnifePtr knife)
     if (!navigator)
         co_return;
     m_arguments->knife = knife;
+    m_arguments->storeProfile = m_state.storeProfile;
     const std::any closed = co_await navigator->push(QStringLiteral("/knifes_info"), m_arguments);
     if (!(self && self->isShown()))
         co_return;

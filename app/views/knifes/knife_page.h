@@ -109,6 +109,8 @@ private:
     QCoro::Task<> hideSelection();
     QCoro::Task<> deleteSelection();
     QCoro::Task<> printSelection();
+    // The selected knives as a sheet of adhesive labels.
+    QCoro::Task<> printLabels();
     // Knives as a spreadsheet file, where the user chooses.
     QCoro::Task<> exportKnives(QList<KnifePtr> knives);
     QCoro::Task<> showSummary();
