@@ -73,6 +73,7 @@ int Api::sweepPictures()
 QCoro::Task<HttpReply> Api::handle(HttpRequest request)
 {
     const bool gzipAccepted = ContentCoding::acceptsGzip(request.header("Accept-Encoding"));
+    QPointer<Api> self(this);
     HttpReply reply;
     try {
         reply = co_await route(std::move(request));
@@ -80,7 +81,9 @@ QCoro::Task<HttpReply> Api::handle(HttpRequest request)
         qWarning("Database failure: %s", e.what());
         reply = HttpReply::message(500, QStringLiteral("Database failure"));
     }
-    co_return co_await encoded(std::move(reply), gzipAccepted);
+    if (!self)
+        co_return reply;
+    co_return co_await self->encoded(std::move(reply), gzipAccepted);
 }
 
 HttpReply Api::tagged(HttpReply reply, const QByteArray& ifNoneMatch)

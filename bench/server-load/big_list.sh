@@ -3,7 +3,9 @@
 # tests): the time of an answer built from the database (after a write) and of
 # one served ready, the bytes with and without gzip, and a revalidation with
 # the answer's ETag. Each time is the median of $ROUNDS requests, as curl
-# sees it from the first byte sent to the last byte received.
+# sees it from the first byte sent to the last byte received; "cpu" is the
+# median time the server's event-loop thread ran for one request (gzip runs
+# on a worker and is not in it), the figure to trust on a busy machine.
 # Usage: bench/server-load/big_list.sh [build dir]   (env: KNIVES, SUPPLIERS, ROUNDS)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,18 +35,23 @@ touch_list() {
     curl -s -o /dev/null -X PUT "$base/knives/$knife/$state" -H "Authorization: $token"
 }
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR + 1) / 2)]}'; }
+# Nanoseconds the server's main thread has run.
+loop_cpu() { awk '{print $1}' "/proc/$server/task/$server/schedstat"; }
 measure() { # label, "fresh" or "ready", extra curl arguments
-    local label=$1 kind=$2 times="" line status bytes
+    local label=$1 kind=$2 times="" cpus="" line status bytes before
     shift 2
     list "$@" >/dev/null
     for _ in $(seq 1 "$rounds"); do
         [ "$kind" = fresh ] && touch_list
+        before=$(loop_cpu)
         line=$(list "$@")
+        cpus+="$(( $(loop_cpu) - before ))"$'\n'
         read -r status seconds bytes <<<"$line"
         times+="$seconds"$'\n'
     done
-    printf '%-34s status %s  %8.1f ms  %10d bytes\n' "$label" "$status" \
-        "$(printf '%s' "$times" | median | awk '{print $1 * 1000}')" "$bytes"
+    printf '%-30s status %s  %8.1f ms  cpu %6.1f ms  %10d bytes\n' "$label" "$status" \
+        "$(printf '%s' "$times" | median | awk '{print $1 * 1000}')" \
+        "$(printf '%s' "$cpus" | median | awk '{print $1 / 1e6}')" "$bytes"
 }
 
 measure "built from the database" fresh
