@@ -1,11 +1,13 @@
 #include "api.h"
 
 #include "api_parts.h"
+#include "content_coding.h"
 #include "picture_store.h"
 #include "store.h"
 #include "text_rules.h"
 
 #include <QCoroFuture>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QPointer>
 #include <QThread>
@@ -70,12 +72,76 @@ int Api::sweepPictures()
 
 QCoro::Task<HttpReply> Api::handle(HttpRequest request)
 {
+    const bool gzipAccepted = ContentCoding::acceptsGzip(request.header("Accept-Encoding"));
+    QPointer<Api> self(this);
+    HttpReply reply;
     try {
-        co_return co_await route(std::move(request));
+        reply = co_await route(std::move(request));
     } catch (const StoreError& e) {
         qWarning("Database failure: %s", e.what());
-        co_return HttpReply::message(500, QStringLiteral("Database failure"));
+        reply = HttpReply::message(500, QStringLiteral("Database failure"));
     }
+    if (!self)
+        co_return reply;
+    co_return co_await self->encoded(std::move(reply), gzipAccepted);
+}
+
+HttpReply Api::tagged(HttpReply reply, const QByteArray& ifNoneMatch)
+{
+    if (reply.hasHeader("ETag"))
+        return reply;
+    const QByteArray tag =
+        '"' + QCryptographicHash::hash(reply.body, QCryptographicHash::Sha256).toHex().left(32) + '"';
+    reply.headers.append({QByteArray("ETag"), tag});
+    reply.headers.append({"Cache-Control", QByteArray(revalidatedAnswers)});
+    if (ContentCoding::tagMatches(ifNoneMatch, tag)) {
+        reply.status = 304;
+        reply.body.clear();
+    }
+    return reply;
+}
+
+QCoro::Task<HttpReply> Api::encoded(HttpReply reply, bool gzipAccepted)
+{
+    if (!ContentCoding::compressible(reply.contentType))
+        co_return reply;
+    if (reply.hasHeader("Content-Encoding"))
+        co_return reply;
+    if (!reply.hasHeader("Vary"))
+        reply.headers.append({QByteArray("Vary"), QByteArray("Accept-Encoding")});
+    if (!gzipAccepted || reply.status == 304 || reply.body.size() < ContentCoding::minimumBytes)
+        co_return reply;
+    QByteArray packed;
+    // Small bodies take microseconds; long ones would hold up the event loop.
+    if (reply.body.size() < 64 * 1024) {
+        packed = ContentCoding::gzip(reply.body);
+    } else {
+        QPointer<Api> self(this);
+        QFuture<QByteArray> packing = gzipOnWorker(reply.body);
+        packed = co_await packing;
+        if (!self)
+            co_return shuttingDown();
+    }
+    if (packed.isEmpty())
+        co_return reply;
+    reply.body = packed;
+    reply.headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
+    co_return reply;
+}
+
+QFuture<QByteArray> Api::gzipOnWorker(const QByteArray& body)
+{
+    return QtConcurrent::run(&m_workers, ContentCoding::gzip, body);
+}
+
+void Api::forgetKnifeList(const QString& userId)
+{
+    const QByteArray tag = m_knifeListTags.take(userId);
+    if (tag.isEmpty())
+        return;
+    const QString key = userId + QLatin1Char('/') + QString::fromLatin1(tag);
+    m_knifeLists.remove(key);
+    m_knifeLists.remove(key + QStringLiteral("/gzip"));
 }
 
 QCoro::Task<HttpReply> Api::route(HttpRequest request)
@@ -109,8 +175,13 @@ QCoro::Task<HttpReply> Api::route(HttpRequest request)
         !withinLimit(QString::fromLatin1(request.method), clientAddress(request), endpoint.perHour))
         co_return HttpReply::message(429, QStringLiteral("Too many requests; try again later"));
     call.args = captures.args;
+    const bool signedInRead = *access == Access::SignedIn && request.method == "GET";
+    const QByteArray ifNoneMatch = request.header("If-None-Match");
     call.request = std::move(request);
-    co_return co_await endpoint.run(std::move(call));
+    HttpReply reply = co_await endpoint.run(std::move(call));
+    if (signedInRead && reply.status == 200 && ContentCoding::compressible(reply.contentType))
+        co_return tagged(std::move(reply), ifNoneMatch);
+    co_return reply;
 }
 
 Api::Endpoint Api::Endpoint::answer(std::function<HttpReply(const Call&)> handler)
@@ -180,14 +251,20 @@ QString Api::writeChange(const User& me, const QString& table, Change& change, c
     change.columns[QStringLiteral("updated")] = now;
     if (change.old) {
         const QString id = change.old->value(QStringLiteral("id")).toString();
-        m_store.update(table, change.columns, QStringLiteral("id = ? AND user_id = ?"), {id, me.id});
+        m_store.transaction([&] {
+            m_store.update(table, change.columns, QStringLiteral("id = ? AND user_id = ?"), {id, me.id});
+            m_store.raiseDataVersion(me.id);
+        });
         return id;
     }
     const QString id = TextRules::newObjectId();
     change.columns[QStringLiteral("id")] = id;
     change.columns[QStringLiteral("user_id")] = me.id;
     change.columns[QStringLiteral("created")] = now;
-    m_store.insert(table, change.columns);
+    m_store.transaction([&] {
+        m_store.insert(table, change.columns);
+        m_store.raiseDataVersion(me.id);
+    });
     return id;
 }
 
@@ -201,8 +278,11 @@ HttpReply Api::deleteOwnRecord(const User& me, const HttpRequest& request, const
     const auto old = ownRecordNamed(*body, table, me, missing, refusal);
     if (!old)
         return refusal;
-    m_store.exec(QStringLiteral("DELETE FROM %1 WHERE id = ? AND user_id = ?").arg(table),
-                 {old->value(QStringLiteral("id")), me.id});
+    m_store.transaction([&] {
+        m_store.exec(QStringLiteral("DELETE FROM %1 WHERE id = ? AND user_id = ?").arg(table),
+                     {old->value(QStringLiteral("id")), me.id});
+        m_store.raiseDataVersion(me.id);
+    });
     gone(*old);
     return HttpReply::message(200, done);
 }

@@ -132,7 +132,11 @@ private:
     // Requests without identity are few per address and hour.
     bool withinLimit(const QString& kind, const QString& peer, int perHour);
     // Knives
-    HttpReply getKnives(const User& me);
+    QCoro::Task<HttpReply> getKnives(User me, HttpRequest request);
+    // The list answer's text, written from the rows; `owner` is the caller's record as JSON.
+    QByteArray knifeListText(const User& me, const QByteArray& owner);
+    // Names one text of the list: its owner's data version and everything else it shows.
+    QByteArray knifeListTag(qint64 version, const QByteArray& owner);
     HttpReply storeKnife(const User& me, const ReadBody& read, bool create);
     HttpReply publishKnife(const User& me, const QString& knifeId, const HttpRequest& request, bool publish);
     HttpReply knifeAnswer(const User& me, const QString& knifeId, int status, const QString& message);
@@ -164,7 +168,11 @@ private:
     QJsonValue pictureValue(const QVariant& name) const;
 
     std::optional<QVariantMap> storeOf(const QString& userId);
-    void forgetKnifeList(const QString& userId) { m_knifeLists.remove(userId); }
+    void forgetKnifeList(const QString& userId);
+    // Signed-in reads get a tag and answer 304 to it; bodies go out compressed where the client accepts it.
+    static HttpReply tagged(HttpReply reply, const QByteArray& ifNoneMatch);
+    QCoro::Task<HttpReply> encoded(HttpReply reply, bool gzipAccepted);
+    QFuture<QByteArray> gzipOnWorker(const QByteArray& body);
     // The address a request is counted under for the per-address limits.
     QString clientAddress(const HttpRequest& request) const;
 
@@ -174,8 +182,10 @@ private:
     TokenVerifier& m_verifier;
     SignInAdmin& m_admin;
     RouteTable<Endpoint> m_routes;
-    QHash<QString, User> m_users;                   // by uid
-    AnswerCache m_knifeLists;                       // answered lists by user id, until a change
+    QHash<QString, User> m_users;               // by uid
+    AnswerCache m_knifeLists;                   // answered lists by user id and tag, plain and gzipped
+    QHash<QString, QByteArray> m_knifeListTags; // user id -> tag of the list kept
+    QByteArray m_knifeListSalt;
     QThreadPool m_workers;                          // picture decoding and PDF rendering, off the event loop
     QHash<QString, QList<qint64>> m_recentRequests; // kind and address -> times (ms)
     QJsonArray m_classifications;

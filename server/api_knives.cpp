@@ -1,10 +1,22 @@
 #include "api.h"
 
 #include "api_parts.h"
+#include "content_coding.h"
+#include "json_text.h"
 #include "picture_store.h"
 #include "records.h"
 #include "store.h"
 #include "text_rules.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 using namespace ApiParts;
 using Records::Kind;
@@ -42,7 +54,7 @@ bool readReference(const QJsonObject& body, const char* key, const char* column,
 void Api::addKnifeRoutes()
 {
     m_routes.add("GET", QStringLiteral("knifes/<user-id>"), Access::SignedIn,
-                 Endpoint::answer([this](const Call& call) { return getKnives(call.me); }));
+                 {[this](Call call) { return getKnives(std::move(call.me), std::move(call.request)); }});
     for (const bool create : {true, false}) {
         m_routes.add(
             create ? "POST" : "PUT", QStringLiteral("knifes/<user-id>"), Access::SignedIn, {[this, create](Call call) {
@@ -95,22 +107,216 @@ QJsonObject Api::knifeJson(const QVariantMap& row, const QJsonObject& owner,
     return knife;
 }
 
-HttpReply Api::getKnives(const User& me)
+namespace {
+
+// Changed whenever the list's text changes in a way no data version shows.
+constexpr char knifeListFormat[] = "knife-list-1";
+
+// What a knife of the list holds, in the order QJsonObject writes its keys.
+struct KnifePart
 {
-    if (const auto cached = m_knifeLists.find(me.id))
-        return HttpReply::content(200, "application/json; charset=utf-8", *cached);
+    enum What { Id, Owner, Supplier, Classification, Field, Photos, Views, PublishedAt, Created, Updated };
+    QByteArray key; // the key as written, with its quotes and colon
+    What what;
+    Records::Kind kind = Records::Kind::Text;
+    QString column;
+    int index = -1; // of the column in the query's rows
+};
+
+QList<KnifePart> knifeParts()
+{
+    QList<std::pair<QString, KnifePart>> parts{
+        {QStringLiteral("_id"), {{}, KnifePart::Id, {}, QStringLiteral("id")}},
+        {QStringLiteral("auth_user"), {{}, KnifePart::Owner}},
+        {QStringLiteral("supplier"), {{}, KnifePart::Supplier, {}, QStringLiteral("supplier_id")}},
+        {QStringLiteral("classification"), {{}, KnifePart::Classification, {}, QStringLiteral("classification_id")}},
+        {QStringLiteral("photos"), {{}, KnifePart::Photos, {}, QStringLiteral("photos")}},
+        {QStringLiteral("viewsCount"), {{}, KnifePart::Views, {}, QStringLiteral("views_count")}},
+        {QStringLiteral("publishedAt"), {{}, KnifePart::PublishedAt, {}, QStringLiteral("published_at")}},
+        {QStringLiteral("created"), {{}, KnifePart::Created, {}, QStringLiteral("created")}},
+        {QStringLiteral("updated"), {{}, KnifePart::Updated, {}, QStringLiteral("updated")}},
+    };
+    for (const Records::Field& field : Records::knifeFields())
+        parts.append({QLatin1String(field.key), {{}, KnifePart::Field, field.kind, QLatin1String(field.column)}});
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<KnifePart> ordered;
+    for (auto& [key, part] : parts) {
+        part.key = (ordered.isEmpty() ? "\"" : ",\"") + key.toUtf8() + "\":";
+        ordered.append(part);
+    }
+    return ordered;
+}
+
+void appendDate(QByteArray& out, const QVariant& iso)
+{
+    if (iso.isNull() || iso.toString().isEmpty()) {
+        out.append("null");
+        return;
+    }
+    out.append("{\"$date\":");
+    JsonText::appendString(out, iso.toString());
+    out.append('}');
+}
+
+void appendNullable(QByteArray& out, const QVariant& value, Records::Kind kind)
+{
+    if (kind == Records::Kind::Flag)
+        out.append(value.toInt() != 0 ? "true" : "false");
+    else if (value.isNull())
+        out.append("null");
+    else if (kind == Records::Kind::Number)
+        JsonText::appendNumber(out, value.toDouble());
+    else
+        JsonText::appendString(out, value.toString());
+}
+
+} // namespace
+
+QByteArray Api::knifeListText(const User& me, const QByteArray& owner)
+{
     classificationsJson();
-    const QJsonObject owner = userJson(me);
-    QHash<QString, QJsonObject> suppliers;
+    QHash<QString, QByteArray> classifications;
+    for (auto it = m_classificationsById.cbegin(); it != m_classificationsById.cend(); ++it)
+        classifications.insert(it.key(), JsonText::compact(it.value()));
+    // Every knife carries its supplier's whole record: written once each.
+    const QJsonObject ownerObject = userJson(me);
+    QHash<QString, QByteArray> suppliers;
     for (const QVariantMap& row : m_store.select(QStringLiteral("SELECT * FROM suppliers WHERE user_id = ?"), {me.id}))
-        suppliers.insert(row.value(QStringLiteral("id")).toString(), contactJson(row, owner));
-    QJsonArray knives;
-    for (const QVariantMap& row :
-         m_store.select(QStringLiteral("SELECT * FROM knives WHERE user_id = ? ORDER BY created, id"), {me.id}))
-        knives.append(knifeJson(row, owner, suppliers));
-    HttpReply reply = HttpReply::json(200, {{QStringLiteral("knifes"), knives}});
-    m_knifeLists.insert(me.id, reply.body);
-    return reply;
+        suppliers.insert(row.value(QStringLiteral("id")).toString(), JsonText::compact(contactJson(row, ownerObject)));
+
+    static const QList<KnifePart> sorted = knifeParts();
+    QList<KnifePart> parts = sorted;
+    QByteArray out("{\"knifes\":[");
+    // Room for the whole text at once: growing a long buffer step by step copies it again and again.
+    qsizetype largestSupplier = 0;
+    for (const QByteArray& supplier : std::as_const(suppliers))
+        largestSupplier = qMax(largestSupplier, supplier.size());
+    const auto count = m_store.selectOne(QStringLiteral("SELECT COUNT(*) AS n FROM knives WHERE user_id = ?"), {me.id});
+    out.reserve(count->value(QStringLiteral("n")).toLongLong() * (owner.size() + largestSupplier + 1536) + 16);
+    bool first = true;
+    m_store.scan(QStringLiteral("SELECT * FROM knives WHERE user_id = ? ORDER BY created, id"), {me.id},
+                 [&](const QSqlQuery& row) {
+                     if (first) {
+                         const QSqlRecord columns = row.record();
+                         for (KnifePart& part : parts)
+                             part.index = part.column.isEmpty() ? -1 : columns.indexOf(part.column);
+                     }
+                     out.append(first ? "{" : ",{");
+                     first = false;
+                     for (const KnifePart& part : parts) {
+                         out.append(part.key);
+                         const QVariant value = part.index >= 0 ? row.value(part.index) : QVariant();
+                         switch (part.what) {
+                         case KnifePart::Id:
+                             out.append("{\"$oid\":");
+                             JsonText::appendString(out, value.toString());
+                             out.append('}');
+                             break;
+                         case KnifePart::Owner:
+                             out.append(owner);
+                             break;
+                         case KnifePart::Supplier:
+                         case KnifePart::Classification: {
+                             const QString id = text(value);
+                             if (id.isEmpty())
+                                 out.append("null");
+                             else
+                                 out.append((part.what == KnifePart::Supplier ? suppliers : classifications)
+                                                .value(id, QByteArrayLiteral("{}")));
+                             break;
+                         }
+                         case KnifePart::Field:
+                             appendNullable(out, value, part.kind);
+                             break;
+                         case KnifePart::Photos: {
+                             out.append('[');
+                             const QString stored = value.toString();
+                             if (stored != QLatin1String("[]")) {
+                                 bool firstPhoto = true;
+                                 for (const QString& name : nameList(value)) {
+                                     if (!firstPhoto)
+                                         out.append(',');
+                                     firstPhoto = false;
+                                     JsonText::appendString(out, pictureUrl(name));
+                                 }
+                             }
+                             out.append(']');
+                             break;
+                         }
+                         case KnifePart::Views:
+                             JsonText::appendInteger(out, value.toLongLong());
+                             break;
+                         case KnifePart::PublishedAt:
+                             appendNullable(out, value, Records::Kind::Text);
+                             break;
+                         case KnifePart::Created:
+                         case KnifePart::Updated:
+                             appendDate(out, value);
+                             break;
+                         }
+                     }
+                     out.append('}');
+                 });
+    out.append("]}");
+    return out;
+}
+
+QByteArray Api::knifeListTag(qint64 version, const QByteArray& owner)
+{
+    if (m_knifeListSalt.isEmpty()) {
+        QCryptographicHash salt(QCryptographicHash::Sha256);
+        salt.addData(QByteArrayView(knifeListFormat));
+        salt.addData(m_config.publicBaseUrl.toUtf8());
+        salt.addData(QJsonDocument(classificationsJson()).toJson(QJsonDocument::Compact));
+        m_knifeListSalt = salt.result();
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(m_knifeListSalt);
+    hash.addData(owner);
+    return '"' + QByteArray::number(version) + '-' + hash.result().toHex().left(16) + '"';
+}
+
+QCoro::Task<HttpReply> Api::getKnives(User me, HttpRequest request)
+{
+    // The version is read before the rows: a list kept under it is never older than it says.
+    const qint64 version = m_store.dataVersion(me.id);
+    const QByteArray owner = JsonText::compact(userJson(me));
+    const QByteArray tag = knifeListTag(version, owner);
+    const QList<QPair<QByteArray, QByteArray>> headers{
+        {"ETag", tag}, {"Cache-Control", QByteArray(revalidatedAnswers)}, {"Vary", "Accept-Encoding"}};
+    if (ContentCoding::tagMatches(request.header("If-None-Match"), tag))
+        co_return HttpReply::content(304, {}, {}, headers);
+
+    const QString key = me.id + QLatin1Char('/') + QString::fromLatin1(tag);
+    if (m_knifeListTags.value(me.id) != tag)
+        forgetKnifeList(me.id);
+    std::optional<QByteArray> body = m_knifeLists.find(key);
+    if (!body) {
+        body = knifeListText(me, owner);
+        m_knifeLists.insert(key, *body);
+        m_knifeListTags.insert(me.id, tag);
+    }
+    HttpReply reply = HttpReply::content(200, "application/json; charset=utf-8", *body, headers);
+    if (!ContentCoding::acceptsGzip(request.header("Accept-Encoding")))
+        co_return reply;
+
+    const QString gzipKey = key + QStringLiteral("/gzip");
+    std::optional<QByteArray> packed = m_knifeLists.find(gzipKey);
+    if (!packed) {
+        QPointer<Api> self(this);
+        QFuture<QByteArray> packing = gzipOnWorker(*body);
+        packed = co_await packing;
+        if (!self)
+            co_return shuttingDown();
+        // Kept only while the list it packs is.
+        if (m_knifeLists.contains(key))
+            m_knifeLists.insert(gzipKey, *packed);
+    }
+    if (packed->isEmpty())
+        co_return reply;
+    reply.body = *packed;
+    reply.headers.append({QByteArray("Content-Encoding"), QByteArray("gzip")});
+    co_return reply;
 }
 
 HttpReply Api::storeKnife(const User& me, const ReadBody& read, bool create)
@@ -245,7 +451,10 @@ HttpReply Api::publishKnife(const User& me, const QString& knifeId, const HttpRe
     if (!publish)
         columns[QStringLiteral("published_at")] = Records::nullOf(Kind::Text);
     columns[QStringLiteral("updated")] = now;
-    m_store.update(kKnives, columns, QStringLiteral("id = ? AND user_id = ?"), {knifeId, me.id});
+    m_store.transaction([&] {
+        m_store.update(kKnives, columns, QStringLiteral("id = ? AND user_id = ?"), {knifeId, me.id});
+        m_store.raiseDataVersion(me.id);
+    });
     forgetKnifeList(me.id);
 
     return knifeAnswer(me, knifeId, 200,

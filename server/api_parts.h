@@ -16,6 +16,9 @@
 namespace ApiParts {
 
 inline constexpr int maxPhotos = 4;
+// A client may keep a signed-in answer for itself, but asks again each time
+// (with its tag, so an unchanged answer costs a 304).
+inline constexpr char revalidatedAnswers[] = "private, no-cache";
 
 // An answer already made, for a handler that does not wait.
 QCoro::Task<HttpReply> ready(HttpReply reply);

@@ -1,6 +1,7 @@
 #include "api.h"
 
 #include "api_parts.h"
+#include "content_coding.h"
 #include "catalogue_pages.h"
 #include "city_list.h"
 #include "picture_store.h"
@@ -31,15 +32,9 @@ HttpReply validated(HttpReply reply, const HttpRequest& request, const char* cac
         '"' + QCryptographicHash::hash(reply.body, QCryptographicHash::Sha256).toHex().left(32) + '"';
     reply.headers.append({"ETag", tag});
     reply.headers.append({"Cache-Control", QByteArray(cacheControl)});
-    for (QByteArray candidate : request.header("If-None-Match").split(',')) {
-        candidate = candidate.trimmed();
-        if (candidate.startsWith("W/"))
-            candidate = candidate.mid(2);
-        if (candidate == tag || candidate == "*") {
-            reply.status = 304;
-            reply.body.clear();
-            break;
-        }
+    if (ContentCoding::tagMatches(request.header("If-None-Match"), tag)) {
+        reply.status = 304;
+        reply.body.clear();
     }
     return reply;
 }
@@ -203,8 +198,12 @@ HttpReply Api::catalogue(const QStringList& rest, const HttpRequest& request)
                           {owner, rest.at(2)});
     if (!row)
         return page(404, CataloguePages::notFoundPage());
-    m_store.exec(QStringLiteral("UPDATE knives SET views_count = views_count + 1 WHERE id = ?"),
-                 {row->value(QStringLiteral("id"))});
+    // The owner's knife list shows the count.
+    m_store.transaction([&] {
+        m_store.exec(QStringLiteral("UPDATE knives SET views_count = views_count + 1 WHERE id = ?"),
+                     {row->value(QStringLiteral("id"))});
+        m_store.raiseDataVersion(owner);
+    });
     forgetKnifeList(owner);
     return page(200, CataloguePages::knifePage(shop, toPublic(*row, maxPhotos)));
 }

@@ -88,16 +88,20 @@ HttpReply Api::writeStoreProfile(const User& me, const HttpRequest& request, boo
     const QString now = TextRules::nowIso();
     columns[QStringLiteral("updated")] = now;
     // Creating when a profile exists updates it: a user has one store.
-    if (old) {
-        m_store.update(kStoreProfiles, columns, QStringLiteral("user_id = ?"), {me.id});
-    } else {
+    if (!old) {
         columns[QStringLiteral("id")] = TextRules::newObjectId();
         columns[QStringLiteral("user_id")] = me.id;
         columns[QStringLiteral("created")] = now;
         if (!columns.contains(QStringLiteral("is_active")))
             columns[QStringLiteral("is_active")] = 0;
-        m_store.insert(kStoreProfiles, columns);
     }
+    m_store.transaction([&] {
+        if (old)
+            m_store.update(kStoreProfiles, columns, QStringLiteral("user_id = ?"), {me.id});
+        else
+            m_store.insert(kStoreProfiles, columns);
+        m_store.raiseDataVersion(me.id);
+    });
     return storeAnswer(me, old ? 200 : 201, QStringLiteral("Store profile saved"));
 }
 
@@ -129,10 +133,13 @@ HttpReply Api::storeImage(const User& me, const QString& which, const ReadBody& 
         name = m_pictures.save(*jpeg);
         pending.written << name;
     }
-    m_store.update(kStoreProfiles,
-                   {{which, name.isEmpty() ? Records::nullOf(Kind::Text) : QVariant(name)},
-                    {QStringLiteral("updated"), TextRules::nowIso()}},
-                   QStringLiteral("user_id = ?"), {me.id});
+    m_store.transaction([&] {
+        m_store.update(kStoreProfiles,
+                       {{which, name.isEmpty() ? Records::nullOf(Kind::Text) : QVariant(name)},
+                        {QStringLiteral("updated"), TextRules::nowIso()}},
+                       QStringLiteral("user_id = ?"), {me.id});
+        m_store.raiseDataVersion(me.id);
+    });
     pending.kept = true;
     m_pictures.remove(text(old->value(which)));
     return storeAnswer(me, 200, QStringLiteral("Picture saved"));

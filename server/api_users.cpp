@@ -76,10 +76,14 @@ Api::User Api::ensureUser(const Identity& identity)
         user.admin = row->value(QStringLiteral("admin")).toInt() != 0;
         if (text(row->value(QStringLiteral("email"))) != identity.email ||
             text(row->value(QStringLiteral("provider_all"))) != all) {
-            m_store.exec(
-                QStringLiteral("UPDATE users SET email = ?, provider_sign_in = ?, provider_all = ?, updated = ? "
-                               "WHERE id = ?"),
-                {identity.email, providers, all, now, user.id});
+            // Every record the user owns carries this one.
+            m_store.transaction([&] {
+                m_store.exec(
+                    QStringLiteral("UPDATE users SET email = ?, provider_sign_in = ?, provider_all = ?, updated = ? "
+                                   "WHERE id = ?"),
+                    {identity.email, providers, all, now, user.id});
+                m_store.raiseDataVersion(user.id);
+            });
             user.updated = now;
         } else {
             user.updated = row->value(QStringLiteral("updated")).toString();

@@ -1,5 +1,6 @@
 #include "http_front.h"
 
+#include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
@@ -7,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace {
 
@@ -42,17 +45,24 @@ QByteArray methodName(QHttpServerRequest::Method method)
 void writeReply(QHttpServerResponder& responder, const HttpReply& reply)
 {
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    if (!reply.contentType.isEmpty())
+    // A 304 describes the answer the client keeps: no type or length of its own.
+    const bool notModified = reply.status == 304;
+    if (!reply.contentType.isEmpty() && !notModified)
         responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    if (!notModified)
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     for (const auto& header : reply.headers)
         responder.writeHeader(header.first, header.second);
     responder.writeBody(reply.body);
 }
 
-QCoro::Task<> answer(HttpFront::Handler handler, HttpRequest request, QHttpServerResponder responder)
+QCoro::Task<> answer(HttpFront::Handler handler, HttpRequest request, QHttpServerResponder responder, bool log)
 {
     QPointer<QTcpSocket> socket = responder.socket();
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray line =
+        log ? request.method + " /" + request.segments.join(QLatin1Char('/')).toUtf8() : QByteArray();
     HttpReply reply;
     try {
         reply = co_await handler(std::move(request));
@@ -66,6 +76,11 @@ QCoro::Task<> answer(HttpFront::Handler handler, HttpRequest request, QHttpServe
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         co_return;
     writeReply(responder, reply);
+    if (log) {
+        std::fprintf(stderr, "%s %d %lld bytes %.1f ms\n", line.constData(), reply.status,
+                     static_cast<long long>(reply.body.size()), double(timer.nsecsElapsed()) / 1e6);
+        std::fflush(stderr);
+    }
 }
 
 } // namespace
@@ -77,6 +92,15 @@ QByteArray HttpRequest::header(const QByteArray& name) const
             return pair.second;
     }
     return {};
+}
+
+bool HttpReply::hasHeader(const QByteArray& name) const
+{
+    for (const auto& pair : headers) {
+        if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 HttpReply HttpReply::json(int status, const QJsonObject& object)
@@ -221,7 +245,7 @@ bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     copy.headers = request.headers();
     copy.body = request.body();
     copy.peer = request.remoteAddress().toString();
-    answer(m_handler, std::move(copy), std::move(responder));
+    answer(m_handler, std::move(copy), std::move(responder), m_accessLog);
     return true;
 }
 

@@ -33,6 +33,8 @@ struct HttpReply
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
 
+    bool hasHeader(const QByteArray& name) const;
+
     static HttpReply json(int status, const QJsonObject& object);
     static HttpReply message(int status, const QString& text);
     static HttpReply content(int status, QByteArray contentType, QByteArray body,
@@ -72,6 +74,8 @@ public:
 
     // Listens and answers the port bound (0 on failure).
     quint16 start(const QHostAddress& address, quint16 port);
+    // One line per answer on the standard error: method, path, status, bytes sent, time taken.
+    void setAccessLog(bool on) { m_accessLog = on; }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -80,4 +84,5 @@ protected:
 private:
     Handler m_handler;
     qint64 m_maxBodyBytes;
+    bool m_accessLog = false;
 };

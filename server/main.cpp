@@ -81,6 +81,7 @@ int main(int argc, char** argv)
 
     Api* api = nullptr;
     HttpFront front([&api](HttpRequest request) { return api->handle(std::move(request)); }, config.maxBodyBytes);
+    front.setAccessLog(config.accessLog);
     const quint16 port = front.start(config.listenAddress, config.port);
     if (port == 0) {
         std::fprintf(stderr, "Cannot listen on %s port %u\n", qPrintable(config.listenAddress.toString()), config.port);

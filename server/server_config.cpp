@@ -66,6 +66,9 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
          QStringLiteral("Comma-separated addresses or ranges (10.0.0.0/8) of reverse proxies whose X-Forwarded-For "
                         "header names the client (VORAK_SERVER_TRUSTED_PROXIES, default none)."),
          QStringLiteral("addresses")},
+        {QStringLiteral("access-log"),
+         QStringLiteral("Write a line per answer (method, path, status, bytes, milliseconds) on the standard error "
+                        "(VORAK_SERVER_ACCESS_LOG=1).")},
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -127,6 +130,8 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
     config.serviceAccountFile =
         pick(parser, QStringLiteral("service-account"), env, "GOOGLE_APPLICATION_CREDENTIALS", QString());
     config.apiKey = pick(parser, QStringLiteral("api-key"), env, "VORAK_FIREBASE_API_KEY", QString());
+    config.accessLog = parser.isSet(QStringLiteral("access-log")) ||
+                       env.value(QStringLiteral("VORAK_SERVER_ACCESS_LOG")) == QLatin1String("1");
     const auto proxies = TrustedProxies::parse(
         pick(parser, QStringLiteral("trusted-proxies"), env, "VORAK_SERVER_TRUSTED_PROXIES", QString()), error);
     if (!proxies)

@@ -23,6 +23,7 @@ struct ServerConfig
     QString apiKey;             // the project's public web key (e-mail sign-in method lookup)
     qint64 maxBodyBytes = 64ll * 1024 * 1024;
     TrustedProxies trustedProxies; // whose X-Forwarded-For names the client; none by default
+    bool accessLog = false;        // a line per answer on the standard error
 
     // Options first, then environment variables, then defaults. Fills `error`
     // and answers false when something given is unusable.

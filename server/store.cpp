@@ -62,6 +62,15 @@ QList<QStringList> migrations()
         },
         // Seeded descriptions become translation keys (data only, see migrate()).
         {},
+        // A counter per user, raised with every write of the user's data, so
+        // that every process knows when an answer it keeps is out of date.
+        {
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS data_versions (user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE "
+                "CASCADE, version BIGINT NOT NULL)"),
+            // The knife list walks this in its order instead of sorting every row.
+            QStringLiteral("CREATE INDEX IF NOT EXISTS knives_user_created ON knives(user_id, created, id)"),
+        },
     };
 }
 
@@ -250,6 +259,28 @@ void Store::run(QSqlQuery& query, const QString& sql, const QVariantList& params
         query.addBindValue(value);
     if (!query.exec())
         throw StoreError(describe(query.lastError()).toStdString());
+}
+
+void Store::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& visit)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    run(query, sql, params);
+    while (query.next())
+        visit(query);
+}
+
+qint64 Store::dataVersion(const QString& userId)
+{
+    const auto row = selectOne(QStringLiteral("SELECT version FROM data_versions WHERE user_id = ?"), {userId});
+    return row ? row->value(QStringLiteral("version")).toLongLong() : 0;
+}
+
+void Store::raiseDataVersion(const QString& userId)
+{
+    exec(QStringLiteral("INSERT INTO data_versions (user_id, version) VALUES (?, 1) "
+                        "ON CONFLICT (user_id) DO UPDATE SET version = data_versions.version + 1"),
+         {userId});
 }
 
 std::optional<QVariantMap> Store::selectOne(const QString& sql, const QVariantList& params)

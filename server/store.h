@@ -6,9 +6,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
+class QSqlQuery;
 struct ServerConfig;
 
 class StoreError : public std::runtime_error
@@ -32,11 +34,19 @@ public:
 
     QList<QVariantMap> select(const QString& sql, const QVariantList& params = {});
     std::optional<QVariantMap> selectOne(const QString& sql, const QVariantList& params = {});
+    // Visits the rows where they are, without a copy per row: for long lists.
+    void scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& visit);
     // Answers the number of rows changed.
     int exec(const QString& sql, const QVariantList& params = {});
     // `table` and the column names come from the server's own tables, never from a request.
     void insert(const QString& table, const QVariantMap& columns);
     int update(const QString& table, const QVariantMap& columns, const QString& where, const QVariantList& whereParams);
+
+    // How often the user's records (knives, contacts, store, own record) were
+    // written: raised in the transaction of every such write, read before an
+    // answer is kept or revalidated. Every process shares it.
+    qint64 dataVersion(const QString& userId);
+    void raiseDataVersion(const QString& userId);
 
     // Runs `work` in one transaction: all of it or nothing.
     template <class F> auto transaction(F&& work)

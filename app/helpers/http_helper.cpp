@@ -1,10 +1,14 @@
 #include "helpers/http_helper.h"
 
 #include "helpers/logging.h"
+#include "platform/paths.h"
+#include "platform/platform_registry.h"
 #include "services/auth/sign_in_session.h"
 
 #include <QCoroNetworkReply>
+#include <QCryptographicHash>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -74,8 +78,11 @@ QCoro::Task<std::optional<ResponseAPI>> send(Method method, QString url, std::op
     if (data)
         body = QByteArray::fromStdString(data->dump());
 
+    // Only a plain GET goes through the disk cache (and revalidates); a custom verb never does.
+    QNetworkAccessManager& client = HttpHelper::client();
     std::unique_ptr<QNetworkReply> reply(
-        HttpHelper::client().sendCustomRequest(request, verb(method), data ? body : QByteArray()));
+        method == Method::Get && !data ? client.get(request)
+                                       : client.sendCustomRequest(request, verb(method), data ? body : QByteArray()));
     co_await reply.get();
 
     // A status alone is not enough: a 200 cut short by a reset or the time limit is a failed transfer.
@@ -96,6 +103,30 @@ QNetworkAccessManager& HttpHelper::client()
 {
     static QNetworkAccessManager* manager = new QNetworkAccessManager;
     return *manager;
+}
+
+void HttpHelper::keepAnswersFor(std::optional<QString> uid)
+{
+    QNetworkAccessManager& manager = client();
+    auto* cache = qobject_cast<QNetworkDiskCache*>(manager.cache());
+    if (!uid) {
+        // Nothing of a signed-out user's answers stays behind. The cache
+        // itself stays: replies still in flight write into it.
+        if (cache)
+            cache->clear();
+        return;
+    }
+    const QString root = facility<Paths>().cachePath();
+    if (root.isEmpty())
+        return;
+    if (!cache) {
+        cache = new QNetworkDiskCache(&manager);
+        // A list of ten thousand knives is about 24 MB as text.
+        cache->setMaximumCacheSize(256ll * 1024 * 1024);
+        manager.setCache(cache);
+    }
+    const QByteArray folder = QCryptographicHash::hash(uid->toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    cache->setCacheDirectory(root + QLatin1Char('/') + QString::fromLatin1(folder));
 }
 
 QCoro::Task<HttpHelper::RawReply> HttpHelper::raw(QByteArray verb, QString url, QByteArray body, Headers headers,

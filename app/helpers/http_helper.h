@@ -57,6 +57,11 @@ public:
     static QCoro::Task<RawReply> raw(QByteArray verb, QString url, QByteArray body = {}, Headers headers = {},
                                      Timeout timeout = jsonTimeout);
 
+    // Keeps answers on disk for `uid`, in a folder of that user's own, so a
+    // list unchanged since the last visit comes back as a 304 instead of its
+    // whole text; without a user (signed out) the folder in use is emptied.
+    static void keepAnswersFor(std::optional<QString> uid);
+
     // The one network client of the application: the gate, raw calls, the
     // sign-in service and the providers' flows share its connections. Never
     // destroyed, so no reply in flight outlives it.

@@ -4,6 +4,7 @@
 // list PDF and data kept across a restart. The sign-in service's admin API is
 // played by a recording stub, so these tests need no emulator.
 
+#include "gunzip.h"
 #include "recording_server.h"
 #include "server_process.h"
 
@@ -13,6 +14,8 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -923,6 +926,142 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(pdf->isFinished(), 120000);
         QCOMPARE(pdf->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         QVERIFY(pdf->readAll().startsWith("%PDF-"));
+    }
+
+    // The list is written as text from the rows; each knife in it reads
+    // byte for byte as the record its write answered.
+    void knifeListReadsAsItsRecords()
+    {
+        const QString uid = QStringLiteral("tereza");
+        const QString owner = userId(uid);
+        const QJsonObject supplier =
+            call("POST", QStringLiteral("/suppliers/") + owner, contactBody(QStringLiteral("Çé \"Zé\"")), uid)
+                .json()
+                .value(QStringLiteral("supplier"))
+                .toObject();
+        QJsonObject odd = knifeBody(QString::fromUtf16(u"Aspas \" \\ \t\n\u0001 漢 😀 \u2028"), QStringLiteral("T-1"));
+        odd.insert(QStringLiteral("supplier"), oid(supplier));
+        odd.insert(QStringLiteral("usdExchangeRate"), 1e21);
+        odd.insert(QStringLiteral("purchaseValueUSD"), -3.25e-7);
+        odd.insert(QStringLiteral("notes"), QString());
+        odd.insert(QStringLiteral("photos"), QJsonArray{jpegBase64(), jpegBase64(32, 32, Qt::darkGreen)});
+        QJsonObject bare{{QStringLiteral("model"), QStringLiteral("Sem nada")}};
+        QByteArray expected("{\"knifes\":[");
+        for (const QJsonObject& body : {odd, bare, knifeBody(QStringLiteral("Comum"), QStringLiteral("T-2"))}) {
+            if (expected.endsWith('}'))
+                expected += ',';
+            expected += jsonBytes(createKnife(uid, body));
+        }
+        expected += "]}";
+        const HttpAnswer list = get(QStringLiteral("/knifes/") + owner, uid);
+        QCOMPARE(list.status, 200);
+        QCOMPARE(list.body, expected);
+    }
+
+    // Signed-in reads carry a tag: asked again with it, an unchanged answer is
+    // a bodiless 304; any write of the user's records changes the knife list's tag.
+    void readsAreRevalidatedByTag_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("knife list") << QStringLiteral("/knifes/%1");
+        QTest::newRow("client list") << QStringLiteral("/clients/%1");
+        QTest::newRow("user record") << QStringLiteral("/auth_user/ursula");
+        QTest::newRow("classifications") << QStringLiteral("/classifications");
+    }
+    void readsAreRevalidatedByTag()
+    {
+        QFETCH(QString, path);
+        const QString uid = QStringLiteral("ursula");
+        const QString url = m_server.baseUrl() + path.arg(userId(uid));
+        createKnife(uid, knifeBody(QStringLiteral("Marcada"), QStringLiteral("U-1")));
+        const HttpAnswer first = httpCall("GET", url, {}, token(uid));
+        QCOMPARE(first.status, 200);
+        const QByteArray tag = first.header("ETag");
+        QVERIFY2(tag.startsWith('"') && tag.endsWith('"') && tag.size() > 2, tag.constData());
+        QCOMPARE(first.header("Cache-Control"), QByteArray("private, no-cache"));
+        QCOMPARE(first.header("Vary"), QByteArray("Accept-Encoding"));
+
+        const HttpAnswer again = httpCall("GET", url, {}, token(uid), true, {{"If-None-Match", tag}});
+        QCOMPARE(again.status, 304);
+        QVERIFY(again.body.isEmpty());
+        QCOMPARE(again.header("ETag"), tag);
+        QCOMPARE(httpCall("GET", url, {}, token(uid), true, {{"If-None-Match", "\"other\""}}).body, first.body);
+    }
+
+    void anyWriteRetagsTheKnifeList()
+    {
+        const QString uid = QStringLiteral("vera");
+        const QString url = m_server.baseUrl() + QStringLiteral("/knifes/") + userId(uid);
+        const QJsonObject knife = createKnife(uid, knifeBody(QStringLiteral("Antes"), QStringLiteral("V-1")));
+        QByteArray tag = httpCall("GET", url, {}, token(uid)).header("ETag");
+        const QList<std::function<int()>> writes{
+            [&] { return call("PUT", QStringLiteral("/knives/%1/publish").arg(oid(knife)), {}, uid).status; },
+            [&] {
+                return call("POST", QStringLiteral("/suppliers/") + userId(uid), contactBody(QStringLiteral("Nova")),
+                            uid)
+                    .status;
+            },
+            [&] {
+                return createKnife(uid, knifeBody(QStringLiteral("Outra"), QStringLiteral("V-2"))).isEmpty() ? 0 : 201;
+            },
+        };
+        for (const auto& write : writes) {
+            QVERIFY(write() / 100 == 2);
+            const HttpAnswer after = httpCall("GET", url, {}, token(uid), true, {{"If-None-Match", tag}});
+            QCOMPARE(after.status, 200);
+            QVERIFY(after.header("ETag") != tag);
+            tag = after.header("ETag");
+        }
+    }
+
+    // What QNetworkAccessManager sends by default; it inflates such answers itself.
+    void answersAreGzippedForClientsThatAcceptIt()
+    {
+        const QString uid = QStringLiteral("wanda");
+        const QString url = m_server.baseUrl() + QStringLiteral("/knifes/") + userId(uid);
+        for (int i = 0; i < 5; ++i)
+            createKnife(uid, knifeBody(QStringLiteral("Compacta %1").arg(i), QStringLiteral("W-%1").arg(i)));
+        const HttpAnswer plain = httpCall("GET", url, {}, token(uid), true, {{"Accept-Encoding", "identity"}});
+        QVERIFY(plain.header("Content-Encoding").isEmpty());
+        // Asked for by hand, the coding is left to the caller: these are the bytes on the wire.
+        const HttpAnswer packed = httpCall("GET", url, {}, token(uid), true, {{"Accept-Encoding", "gzip"}});
+        QCOMPARE(packed.status, 200);
+        QCOMPARE(packed.header("Content-Encoding"), QByteArray("gzip"));
+        QCOMPARE(packed.header("ETag"), plain.header("ETag"));
+        QVERIFY(packed.body.size() < plain.body.size() / 3);
+        QCOMPARE(gunzip(packed.body), plain.body);
+        // Once more from what the server keeps.
+        QCOMPARE(httpCall("GET", url, {}, token(uid), true, {{"Accept-Encoding", "gzip"}}).body, packed.body);
+        // Tiny answers are not worth it.
+        const HttpAnswer small = httpCall("GET", m_server.baseUrl() + QStringLiteral("/auth_user/") + uid, {},
+                                          token(uid), true, {{"Accept-Encoding", "gzip"}});
+        QVERIFY(small.header("Content-Encoding").isEmpty());
+        QVERIFY(small.json().contains(QStringLiteral("auth_user")));
+    }
+
+    // Processes on one database share no memory: what one writes, the list
+    // another keeps must show at its next request.
+    void aSecondProcessNeverServesAStaleList()
+    {
+        ServerProcess second;
+        QVERIFY(second.start(m_data.path(), {}, adminEnvironment()));
+        const QString uid = QStringLiteral("xenia");
+        const QString path = QStringLiteral("/knifes/") + userId(uid);
+        createKnife(uid, knifeBody(QStringLiteral("Primeira"), QStringLiteral("X-1")));
+        const auto models = [&](const ServerProcess& server) {
+            QStringList names;
+            const HttpAnswer list = httpCall("GET", server.baseUrl() + path, {}, token(uid));
+            for (const QJsonValue& knife : list.json().value(QStringLiteral("knifes")).toArray())
+                names << knife[QStringLiteral("model")].toString();
+            return names;
+        };
+        QCOMPARE(models(second), QStringList{QStringLiteral("Primeira")});
+        QCOMPARE(models(second), QStringList{QStringLiteral("Primeira")}); // now kept by the second process
+
+        const QJsonObject knife = createKnife(uid, knifeBody(QStringLiteral("Segunda"), QStringLiteral("X-2")));
+        QCOMPARE(models(second), (QStringList{QStringLiteral("Primeira"), QStringLiteral("Segunda")}));
+        QCOMPARE(call("DELETE", path, {{QStringLiteral("id"), oid(knife)}}, uid).status, 200);
+        QCOMPARE(models(second), QStringList{QStringLiteral("Primeira")});
     }
 
     // Last: restarts the server.

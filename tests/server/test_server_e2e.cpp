@@ -11,6 +11,7 @@
 #include "memory_credential_store.h"
 #include "server_process.h"
 
+#include "helpers/http_helper.h"
 #include "helpers/public_links.h"
 #include "models/auth_users.h"
 #include "models/classification.h"
@@ -32,10 +33,29 @@
 #include "services/user_process.h"
 #include "utils/deployment_settings.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QTemporaryDir>
 
 namespace {
+
+QStringList texts(const QList<std::shared_ptr<Knife>>& knives)
+{
+    QStringList forms;
+    for (const auto& knife : knives)
+        forms << knife->toString();
+    return forms;
+}
+
+int filesUnder(const QString& folder)
+{
+    int count = 0;
+    for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
 
 } // namespace
 
@@ -59,7 +79,8 @@ private slots:
         if (const auto missing = emulatorMissing())
             QSKIP(*missing);
         QVERIFY(m_data.isValid() && m_documents.isValid());
-        QVERIFY(m_server.start(m_data.path()));
+        // The access log shows what the server answered under the client's cache.
+        QVERIFY(m_server.start(m_data.path(), {QStringLiteral("--access-log")}));
         // The application reads its backend address once, at first use.
         qputenv("VORAK_BACKEND_URL", m_server.baseUrl().toUtf8());
         QCOMPARE(DeploymentSettings::current().backendBaseUrl, m_server.baseUrl());
@@ -188,6 +209,41 @@ private slots:
         QCOMPARE(await(SupplierService::getSuppliers(m_user)).size(), 0);
     }
 
+    // The client keeps answers on disk and asks again with their tag: an
+    // unchanged list costs the server a 304 and reads as before.
+    void unchangedListsComeBackFromTheDiskCache()
+    {
+        for (const char* model : {"Guardada A", "Guardada B"}) {
+            auto knife = std::make_shared<Knife>();
+            knife->authUser = m_user;
+            knife->model = QString::fromLatin1(model);
+            knife->purchaseValueBRL = 99.5;
+            QVERIFY(await(KnifeService::post(knife)));
+        }
+        (void)m_server.standardError();
+        const auto first = await(KnifeService::getKnifes(m_user));
+        const auto second = await(KnifeService::getKnifes(m_user));
+        QCOMPARE(first.size(), 2);
+        QCOMPARE(texts(second), texts(first));
+        const QByteArray list = "GET /knifes/" + m_user->id->toUtf8();
+        QByteArray log = m_server.standardError();
+        QVERIFY2(log.contains(list + " 200 ") && log.contains(list + " 304 0 bytes"), log.constData());
+        auto* cache = qobject_cast<QNetworkDiskCache*>(HttpHelper::client().cache());
+        QVERIFY(cache && cache->cacheDirectory().startsWith(m_paths->cachePath()));
+        QVERIFY(cache->metaData(QUrl(m_server.baseUrl() + QStringLiteral("/knifes/") + *m_user->id)).isValid());
+
+        // A change is seen at the next visit.
+        auto edited = std::make_shared<Knife>(*first.first());
+        edited->model = QStringLiteral("Guardada A2");
+        QVERIFY(await(KnifeService::put(edited)));
+        const auto third = await(KnifeService::getKnifes(m_user));
+        QCOMPARE(third.first()->model, edited->model);
+        log = m_server.standardError();
+        QVERIFY2(log.contains(list + " 200 ") && !log.contains(list + " 304"), log.constData());
+        for (const auto& knife : third)
+            QVERIFY(await(KnifeService::delete_(knife)));
+    }
+
     void clients()
     {
         auto client = std::make_shared<Client>();
@@ -255,6 +311,18 @@ private slots:
         QVERIFY(await(UserProcess::post(m_email)));
         const auto again = await(UserProcess::put(m_email));
         QVERIFY(again && again->providerSignIn && again->providerSignIn->contains(QStringLiteral("password")));
+    }
+
+    // Last: signs out and in again.
+    void signingOutEmptiesTheAnswerCache()
+    {
+        (void)await(KnifeService::getKnifes(m_user));
+        QVERIFY(filesUnder(m_paths->cachePath()) > 0);
+        const auto signedOut = runTask(m_auth->signOut());
+        QVERIFY(signedOut->done && signedOut->error.empty());
+        QCOMPARE(filesUnder(m_paths->cachePath()), 0);
+        const auto signedIn = runTask(m_auth->signInWithEmailAndPassword(m_email, QStringLiteral("secret123")));
+        QVERIFY(signedIn->done && signedIn->error.empty());
     }
 };
 

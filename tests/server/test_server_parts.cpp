@@ -1,13 +1,32 @@
 // Parts of vorak-server that are plain logic: the bounded answer cache,
-// which address a request is counted under behind reverse proxies, and the
-// reading of the city list.
+// which address a request is counted under behind reverse proxies, the
+// reading of the city list, JSON written as text and compressed answers.
 
 #include "answer_cache.h"
 #include "city_list.h"
+#include "content_coding.h"
+#include "gunzip.h"
+#include "json_text.h"
 #include "server_config.h"
 #include "trusted_proxies.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// What QJsonDocument writes for `value`, without the array around it.
+QByteArray qtWrites(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
 
 class ServerPartsTest : public QObject
 {
@@ -165,6 +184,78 @@ private slots:
         QCOMPARE(error.isEmpty(), read);
         if (!read)
             QVERIFY2(error.contains(QLatin1String("line 3")), qPrintable(error));
+    }
+
+    // The knife list is written as text; the rest of the answers by QJsonDocument.
+    // A client must not be able to tell them apart.
+    void jsonTextWritesStringsAsQtDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("plain") << QStringLiteral("Bowie 28 cm");
+        QTest::newRow("quote and backslash") << QStringLiteral("a \"b\" c\\d / e");
+        QTest::newRow("short escapes") << QStringLiteral("\b\f\n\r\t");
+        QTest::newRow("other controls") << QString::fromUtf16(u"\u0000\u0001\u001f\u007f");
+        QTest::newRow("accents") << QStringLiteral("Jacarandá, aço, coleção");
+        QTest::newRow("three-byte forms") << QString::fromUtf16(u"漢字 \u2028 \u2029 \uffff");
+        QTest::newRow("a pair of surrogates") << QString::fromUtf16(u"faca 😀 ok");
+        QTest::newRow("lone high surrogate") << QString::fromUtf16(u"a\xd83d b");
+        QTest::newRow("lone low surrogate at the end") << QString::fromUtf16(u"a \xde00");
+    }
+    void jsonTextWritesStringsAsQtDoes()
+    {
+        QFETCH(QString, text);
+        QByteArray written("x");
+        JsonText::appendString(written, text);
+        QCOMPARE(written, "x" + qtWrites(text));
+    }
+
+    void jsonTextWritesNumbersAsQtDoes_data()
+    {
+        QTest::addColumn<double>("number");
+        for (const double n : {0.0, 1500.0, 1500.5, 0.1, 294.2, 5.1, -3.25e-7, 1e21, 123456789012.0, 9007199254740993.0,
+                               1.7976931348623157e308, std::numeric_limits<double>::infinity(), std::nan("")})
+            QTest::newRow(qPrintable(QString::number(n, 'g', 17))) << n;
+    }
+    void jsonTextWritesNumbersAsQtDoes()
+    {
+        QFETCH(double, number);
+        QByteArray written;
+        JsonText::appendNumber(written, number);
+        QCOMPARE(written, qtWrites(number));
+    }
+
+    void acceptEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("gzip");
+        QTest::newRow("absent") << QByteArray() << false;
+        QTest::newRow("what Qt sends") << QByteArray("gzip, deflate") << true;
+        QTest::newRow("upper case, spaced") << QByteArray("br ,  GZIP ") << true;
+        QTest::newRow("with a weight") << QByteArray("gzip;q=0.5, identity") << true;
+        QTest::newRow("refused by weight") << QByteArray("gzip;q=0, identity") << false;
+        QTest::newRow("any coding") << QByteArray("*") << true;
+        QTest::newRow("others only") << QByteArray("br, deflate") << false;
+        QTest::newRow("a longer name") << QByteArray("gzipped") << false;
+    }
+    void acceptEncoding()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(bool, gzip);
+        QCOMPARE(ContentCoding::acceptsGzip(header), gzip);
+    }
+
+    void gzipInflatesToTheSameBytes()
+    {
+        QByteArray json("{\"knifes\":[");
+        for (int i = 0; i < 2000; ++i)
+            json += "{\"model\":\"Faca " + QByteArray::number(i) + "\",\"notes\":\"aço\"},";
+        json += "{}]}";
+        const QByteArray packed = ContentCoding::gzip(json);
+        QVERIFY(packed.startsWith("\x1f\x8b"));
+        QVERIFY(packed.size() < json.size() / 5);
+        QCOMPARE(gunzip(packed), json);
+        QCOMPARE(gunzip(ContentCoding::gzip(QByteArray())), QByteArray());
     }
 };
 

@@ -4,11 +4,12 @@
 
 #include <QString>
 
-// Documents and application data in one folder the test chose.
+// Documents, application data and kept server answers in one folder the test chose.
 class FolderPaths : public Paths
 {
 public:
     QString folder;
     QString documentsPath() const override { return folder; }
     QString appDataPath() const override { return folder; }
+    QString cachePath() const override { return folder + QStringLiteral("/http"); }
 };

@@ -151,6 +151,10 @@ public:
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
     QString appDataPath() const override { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
+    QString cachePath() const override
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/http");
+    }
 };
 
 template <class Interface, class Impl> void provide(PluginRegistrar& registrar)

@@ -319,8 +319,11 @@ void FirebaseAuthClient::setUser(std::optional<SignedInUser> user)
     const bool changed =
         user.has_value() != m_user.has_value() || (user && (user->uid != m_user->uid || user->email != m_user->email));
     m_user = std::move(user);
-    if (changed)
-        emit userChanged();
+    if (!changed)
+        return;
+    // Answers kept on disk belong to whoever is signed in, and go when they sign out.
+    HttpHelper::keepAnswersFor(m_user ? std::optional<QString>(m_user->uid) : std::nullopt);
+    emit userChanged();
 }
 
 QCoro::Task<> FirebaseAuthClient::restore()
