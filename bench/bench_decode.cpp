@@ -181,16 +181,21 @@ bool envSet(const char* name)
     return value && std::string(value) == "1";
 }
 
-// The same bytes through Python's json.loads: the best of seven runs.
+// The same bytes through Python's json.loads: the best of seven runs, in wall
+// time and in processor time (to set beside the benchmarks' Time and CPU).
 void timePython(const char* path)
 {
     const std::string command = std::string("python3 -c 'import json, time\n"
                                             "data = open(\"") +
                                 path +
                                 "\", \"rb\").read()\n"
-                                "best = min((lambda t: (json.loads(data), time.perf_counter() - t)[1])"
-                                "(time.perf_counter()) for _ in range(7))\n"
-                                "print(\"python3 json.loads: %.1f ms\" % (best * 1e3))'";
+                                "wall = cpu = 1e9\n"
+                                "for _ in range(7):\n"
+                                "    w, c = time.perf_counter(), time.process_time()\n"
+                                "    json.loads(data)\n"
+                                "    wall = min(wall, time.perf_counter() - w)\n"
+                                "    cpu = min(cpu, time.process_time() - c)\n"
+                                "print(\"python3 json.loads: %.0f ms wall, %.0f ms CPU\" % (wall * 1e3, cpu * 1e3))'";
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "python3 could not be run\n");
 }
