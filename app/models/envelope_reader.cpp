@@ -8,6 +8,7 @@
 #include "models/provider_data.h"
 #include "models/store_profile.h"
 #include "models/supplier.h"
+#include "helpers/logging.h"
 
 #include <simdjson.h>
 
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -212,14 +215,6 @@ public:
             return nullptr;
         return &m_values[i];
     }
-    // The first spelling, else the second.
-    const element* member(K key, K alternative) const
-    {
-        if (const element* first = member(key))
-            return first;
-        return member(alternative);
-    }
-
     std::optional<QString> optString(K key) const
     {
         const element* value = member(key);
@@ -714,6 +709,90 @@ struct Scratch
     }
 };
 
+// nlohmann's reading of a text written back in a form simdjson takes: numbers
+// beyond 64 bits become the doubles nlohmann makes of them, and the deepest
+// nesting is measured. Keys keep their order and repeats, so the records read
+// from it follow the same rules. Text that is not JSON throws as nlohmann's
+// parser reports it.
+class Rewriter
+{
+public:
+    std::string text;
+    std::size_t deepest = 0;
+
+    bool null() { return value("null"); }
+    bool boolean(bool v) { return value(v ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t v) { return value(std::to_string(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value(std::to_string(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return value(Json(v).dump()); }
+    bool string(Json::string_t& v) { return value(Json(v).dump()); }
+    bool binary(Json::binary_t&) { return false; } // JSON text has none
+    bool start_object(std::size_t) { return open('{'); }
+    bool end_object() { return close('}'); }
+    bool start_array(std::size_t) { return open('['); }
+    bool end_array() { return close(']'); }
+    bool key(Json::string_t& name)
+    {
+        separate();
+        text += Json(name).dump();
+        text += ':';
+        m_afterKey = true;
+        return true;
+    }
+    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& error)
+    {
+        throw error;
+    }
+
+private:
+    void separate()
+    {
+        if (m_afterKey)
+            m_afterKey = false;
+        else if (!m_first.empty() && !std::exchange(m_first.back(), char(0)))
+            text += ',';
+    }
+    bool value(const std::string& token)
+    {
+        separate();
+        text += token;
+        return true;
+    }
+    bool open(char bracket)
+    {
+        separate();
+        text += bracket;
+        m_first.push_back(1);
+        deepest = std::max(deepest, m_first.size());
+        return true;
+    }
+    bool close(char bracket)
+    {
+        text += bracket;
+        m_first.pop_back();
+        return true;
+    }
+
+    std::vector<char> m_first; // per open container: nothing written in it yet
+    bool m_afterKey = false;
+};
+
+// Text simdjson refuses: either not JSON, or JSON beyond its limits (nesting
+// over 1024 levels, integers beyond 64 bits), which is rewritten and read again.
+ResponseAPI readRefused(std::string_view text)
+{
+    Rewriter rewriter;
+    Json::sax_parse(text.begin(), text.end(), &rewriter);
+    simdjson::dom::parser parser;
+    element root;
+    const auto error =
+        parser.allocate(rewriter.text.size(), std::max(rewriter.deepest + 1, simdjson::DEFAULT_MAX_DEPTH));
+    if (!error && parser.parse(simdjson::padded_string(rewriter.text)).get(root) == simdjson::SUCCESS)
+        return readEnvelope(root);
+    qCWarning(lcApp) << "An answer was read from a tree: simdjson refused its rewritten text";
+    return ResponseAPI::fromJson(Json::parse(text.begin(), text.end()));
+}
+
 } // namespace
 
 ResponseAPI EnvelopeReader::read(std::string_view text)
@@ -726,8 +805,5 @@ ResponseAPI EnvelopeReader::read(std::string_view text)
     element root;
     if (scratch.parse(body).get(root) == simdjson::SUCCESS)
         return readEnvelope(root);
-    // Text simdjson refuses is either not JSON, reported as nlohmann's parser
-    // reports it, or JSON beyond its limits (nesting over 1024 levels, numbers
-    // outside 64 bits), which is read from a tree.
-    return ResponseAPI::fromJson(Json::parse(text.begin(), text.end()));
+    return readRefused(text);
 }

@@ -174,6 +174,8 @@ private:
 
     std::string number()
     {
+        if (chance(0.3))
+            return digits();
         static const char* const numbers[] = {"0",
                                               "7",
                                               "-3",
@@ -196,6 +198,25 @@ private:
                                               "-2147483649",
                                               "1E+2"};
         return numbers[below(std::size(numbers))];
+    }
+
+    // A number of up to 20 significant digits and any exponent a double holds,
+    // where parsers that round differently would part.
+    std::string digits()
+    {
+        std::string text = chance(0.3) ? "-" : "";
+        text += char('1' + below(9));
+        const std::size_t count = below(20);
+        for (std::size_t i = 0; i < count; ++i)
+            text += char('0' + below(10));
+        if (chance(0.5)) {
+            text.insert(text.size() - below(count + 1), ".");
+            if (text.back() == '.')
+                text += '0';
+        }
+        if (chance(0.4))
+            text += "e" + std::to_string(int(below(600)) - 300);
+        return text;
     }
 
     std::string number(bool asTextNow) { return asTextNow ? quote(number()) : number(); }
