@@ -488,6 +488,11 @@ private slots:
         QTest::newRow("deep nesting, cut short")
             << QByteArray::fromStdString("{\"other\":" + nested(3000, "").substr(0, 4000));
         QTest::newRow("price as text") << QByteArray(R"({"knifes":[)" + knife + R"(,{"sellingPrice":"10"}]})");
+        QTest::newRow("list fault first, beside a long integer")
+            << QByteArray(R"({"message":5,"other":-99999999999999999999,"knifes":[{"model":5}]})");
+        QTest::newRow("list fault first, beside deep nesting")
+            << QByteArray("{\"client\":{\"city\":1},\"other\":" + QByteArray::fromStdString(nested(1500, "")) +
+                          ",\"clients\":[{\"city\":2}]}");
         QTest::newRow("list fault before a member fault") << QByteArray(R"({"message":5,"knifes":[{"model":5}]})");
         QTest::newRow("member faults in reading order") << QByteArray(R"({"slug":5,"message":5})");
         QTest::newRow("fault in a replaced list") << QByteArray(R"({"knifes":[{"model":5}],"knifes":[]})");
