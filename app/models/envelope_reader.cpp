@@ -286,6 +286,9 @@ private:
     std::array<bool, count> m_present{};
 };
 
+// The readers below mirror the records' fromJson key for key and rule for rule
+// (a change to one belongs in the other); the differential test compares them.
+
 constexpr std::array<std::string_view, 1> objectIdKeys{"$oid"};
 constexpr std::array<std::string_view, 1> dateKeys{"$date"};
 

@@ -12,6 +12,9 @@
 // wrong type throws JsonFormatError naming its key, the first one in fromJson's
 // reading order. A fault inside an element of a record list ("knifes",
 // "clients", ...) is named before any other member's, the first in text order.
+// Text simdjson refuses goes through nlohmann's parser, which reports text that
+// is not JSON and rewrites JSON beyond simdjson's limits (nesting over 1024
+// levels, integers beyond 64 bits) for simdjson to read.
 class EnvelopeReader
 {
 public:
