@@ -1,10 +1,12 @@
 // Decoding a large knife list: the bytes of a "knifes" envelope of 10,000 fully
-// filled knives (about 1.5 KB each) into a ResponseAPI.
+// filled knives (about 1.7 KB each) into a ResponseAPI.
 // BENCH_DUMP=1 also writes the bytes to /tmp/knifes-10000.json, so the same
-// input can be timed elsewhere (python3 -c 'import json; json.loads(...)').
+// input can be timed elsewhere; BENCH_PYTHON=1 writes them and prints the time
+// of Python's json.loads on them after the benchmarks, as a yardstick.
 
 #include "models/knife.h"
 #include "models/response_api.h"
+#include "nlohmann_envelope_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,7 +139,20 @@ void BM_ParseAndDecode(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-// The one-pass decoding that reads the record lists while parsing.
+// The nlohmann decoder the application used before: SAX, each list element a tree.
+void BM_DecodeBytesNlohmann(benchmark::State& state)
+{
+    const std::string& bytes = payload();
+    for (auto _ : state) {
+        const ResponseAPI envelope = NlohmannEnvelopeReader::read(bytes);
+        if (!envelope.knifes || envelope.knifes->size() != knifeCount)
+            state.SkipWithError("wrong knife count");
+        benchmark::DoNotOptimize(envelope);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+// The application's decoding: simdjson, records read straight from its index.
 void BM_DecodeBytes(benchmark::State& state)
 {
     const std::string& bytes = payload();
@@ -155,18 +170,51 @@ void BM_DecodeBytes(benchmark::State& state)
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeBytesNlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeBytes)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+bool envSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && std::string(value) == "1";
+}
+
+// The same bytes through Python's json.loads: the best of seven runs, in wall
+// time and in processor time (to set beside the benchmarks' Time and CPU).
+void timePython(const char* path)
+{
+    const std::string command = std::string("python3 -c 'import json, time\n"
+                                            "data = open(\"") +
+                                path +
+                                "\", \"rb\").read()\n"
+                                "wall = cpu = 1e9\n"
+                                "for _ in range(7):\n"
+                                "    w, c = time.perf_counter(), time.process_time()\n"
+                                "    json.loads(data)\n"
+                                "    wall = min(wall, time.perf_counter() - w)\n"
+                                "    cpu = min(cpu, time.process_time() - c)\n"
+                                "print(\"python3 json.loads: %.0f ms wall, %.0f ms CPU\" % (wall * 1e3, cpu * 1e3))'";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "python3 could not be run\n");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (const char* dump = std::getenv("BENCH_DUMP"); dump && std::string(dump) == "1") {
-        std::ofstream("/tmp/knifes-10000.json", std::ios::binary) << payload();
-        std::fprintf(stderr, "wrote /tmp/knifes-10000.json (%zu bytes)\n", payload().size());
+    const char* path = "/tmp/knifes-10000.json";
+    if (envSet("BENCH_DUMP") || envSet("BENCH_PYTHON")) {
+        std::ofstream(path, std::ios::binary) << payload();
+        std::fprintf(stderr, "wrote %s (%zu bytes)\n", path, payload().size());
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (envSet("BENCH_PYTHON"))
+        timePython(path);
     return 0;
 }

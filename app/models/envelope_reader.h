@@ -1,68 +1,24 @@
 #pragma once
 
-#include "models/json_support.h"
 #include "models/response_api.h"
 
-#include <exception>
-#include <string>
 #include <string_view>
-#include <vector>
 
-// Decodes a response envelope straight from its JSON text. The record lists
-// ("knifes", "clients", ...) are decoded element by element as the parser
-// reaches them, so a list of thousands of records never exists as one JSON
-// tree; every other member is collected and read by ResponseAPI::fromJson.
-// Each element goes through its record's fromJson, so the result and the
-// errors are those of ResponseAPI::fromJson(Json::parse(text)); only when a
-// body has several faults may a different one of them be named.
-// A SAX handler for nlohmann's parser (it calls the members below).
+// Decodes a response envelope straight from its JSON text. The text is
+// validated and indexed by simdjson, then every record is read from that index
+// without building a JSON tree. The rules are those of the records' fromJson:
+// a later repeated key replaces an earlier one, a missing key and null are the
+// same, a first spelling is read unless missing or null, and a value of the
+// wrong type throws JsonFormatError naming its key, the first one in fromJson's
+// reading order. A fault inside an element of a record list ("knifes",
+// "clients", ...) is named before any other member's, the first in text order.
+// Text simdjson refuses goes through nlohmann's parser, which reports text that
+// is not JSON and rewrites JSON beyond simdjson's limits (nesting over 1024
+// levels, integers beyond 64 bits) for simdjson to read.
 class EnvelopeReader
 {
 public:
     // Throws Json::parse_error on text that is not JSON and JsonFormatError as
     // ResponseAPI::fromJson does.
     static ResponseAPI read(std::string_view text);
-
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    bool null();
-    bool boolean(bool value);
-    bool number_integer(number_integer_t value);
-    bool number_unsigned(number_unsigned_t value);
-    bool number_float(number_float_t value, const string_t&);
-    bool string(string_t& value);
-    bool binary(binary_t& value);
-    bool start_object(std::size_t);
-    bool key(string_t& value);
-    bool end_object();
-    bool start_array(std::size_t);
-    bool end_array();
-    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& error)
-    {
-        throw error;
-    }
-
-    struct ListKey;
-
-private:
-    EnvelopeReader() = default;
-
-    // Puts a finished value (or a new container) where the parser is.
-    Json* place(Json&& value);
-    bool close();
-    void finishElement();
-
-    ResponseAPI m_lists;             // the streamed record lists
-    Json m_envelope;                 // every other member of the envelope
-    std::vector<Json*> m_open;       // containers of the value being built
-    Json m_element;                  // the list element being built
-    std::string m_key;               // the key of the value that comes next
-    bool m_started = false;          // the root value has begun
-    bool m_inEnvelope = false;       // inside the root object, at member level
-    const ListKey* m_list = nullptr; // the list being streamed, if any
-    std::exception_ptr m_fault;      // the first fault in a list element
 };

@@ -43,8 +43,8 @@ public:
     // Throws JsonFormatError when `object` is not an object or a key holds a
     // value of the wrong JSON type (also inside the records).
     static ResponseAPI fromJson(const Json& object);
-    // The same from the JSON text of a response body, decoding the record lists
-    // while parsing (much lighter on memory for long lists). Also throws
+    // The same from the JSON text of a response body, read without building a
+    // JSON tree (much faster and lighter on memory for long lists). Also throws
     // Json::parse_error on text that is not JSON.
     static ResponseAPI fromBytes(std::string_view text);
     // "{message: …, authUser: …, …, catalogBaseUrl: …}" for the debug log.
