@@ -446,6 +446,7 @@ private slots:
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("label sheet could not be written")));
         }
+        m_knives[0].isPublic = true; // the second stays hidden: its label carries no code
         KnifePage* page = open();
         tick(page, 2);
         m_server.requests.clear();
@@ -454,7 +455,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_env->files->opened.size(), 1, 10000);
             QCOMPARE(m_env->files->opened.first(), m_paths->documentsPath() + QStringLiteral("/etiquetas.pdf"));
             QCOMPARE(scanQrCodes(m_env->files->opened.first()).codes,
-                     (QStringList{kCatalog + "/loja/loja-a/faca/fx-0001", kCatalog + "/loja/loja-a/faca/fx-0002"}));
+                     (QStringList{kCatalog + "/loja/loja-a/faca/fx-0001"}));
             QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
         } else {
             QTRY_COMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Error);

@@ -836,9 +836,11 @@ QCoro::Task<> KnifePage::printLabels()
     if (m_busy)
         co_return;
     // The links are made here, where the store profile is; the worker only draws.
+    // As on the knife sheet, only a published knife's page is worth a code: a
+    // hidden one's would lead a customer to "not found".
     QList<LabelSheet::Label> labels;
     for (const KnifePtr& knife : m_list.selectedKnives())
-        labels << LabelSheet::labelOf(*knife, publicUrl(*knife));
+        labels << LabelSheet::labelOf(*knife, PdfHelper::sheetLink(*knife, publicUrl(*knife)));
     BusyScope busy(m_busy, i18n(QStringLiteral("labelsPreparing")));
     std::optional<QString> file;
     try {
