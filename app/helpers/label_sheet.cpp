@@ -1,5 +1,7 @@
 #include "helpers/label_sheet.h"
 
+#include "helpers/worker.h"
+
 #include "helpers/logging.h"
 #include "helpers/pdf_helper.h"
 #include "helpers/qr_code.h"
@@ -159,20 +161,11 @@ QCoro::Task<std::optional<QString>> LabelSheet::generatePdf(QList<Label> labels)
     const QString documents = facility<Paths>().documentsPath();
     const QString path = outputPath();
     // Hundreds of labels take a moment to draw: on a worker, so the window keeps painting.
-    // The future is a named local: g++ 12 destroys a lambda temporary inside a co_await twice.
-    const QFuture<std::optional<std::string>> writing =
-        QtConcurrent::run([labels, documents, path]() -> std::optional<std::string> {
-            try {
-                if (documents.isEmpty())
-                    throw std::runtime_error("no documents folder");
-                PdfHelper::writeReplacing(path, renderPdf(labels));
-                return std::nullopt;
-            } catch (const std::exception& e) {
-                return std::string(e.what());
-            } catch (...) {
-                return std::string("unknown error");
-            }
-        });
+    const QFuture<std::optional<std::string>> writing = runReportingFailure([labels, documents, path] {
+        if (documents.isEmpty())
+            throw std::runtime_error("no documents folder");
+        PdfHelper::writeReplacing(path, renderPdf(labels));
+    });
     const std::optional<std::string> failure = co_await writing;
     if (!failure)
         co_return path;

@@ -1,5 +1,7 @@
 #include "helpers/pdf_helper.h"
 
+#include "helpers/worker.h"
+
 #include "helpers/format_read.h"
 #include "helpers/formatar_data.h"
 #include "helpers/image_download.h"
@@ -403,25 +405,18 @@ QCoro::Task<std::optional<QString>> PdfHelper::generatePdf(std::shared_ptr<Knife
         const QString path = outputPath();
         // Decoding, drawing and writing take a while with photos: on a worker, so the window keeps painting.
         const QFuture<std::optional<std::string>> writing =
-            QtConcurrent::run([downloaded, title, lines, link, documents, path]() -> std::optional<std::string> {
-                try {
-                    QList<QImage> pictures;
-                    for (const QByteArray& bytes : downloaded) {
-                        QImage picture;
-                        if (!picture.loadFromData(bytes))
-                            throw std::runtime_error("Exception: the PDF writer cannot read a picture of " +
-                                                     std::to_string(bytes.size()) + " bytes");
-                        pictures << picture;
-                    }
-                    if (documents.isEmpty())
-                        throw std::runtime_error("MissingPlatformDirectoryException: no documents folder");
-                    PdfHelper::writeReplacing(path, renderSheet(title, lines, pictures, link));
-                    return std::nullopt;
-                } catch (const std::exception& e) {
-                    return std::string(e.what());
-                } catch (...) {
-                    return std::string("unknown error");
+            runReportingFailure([downloaded, title, lines, link, documents, path] {
+                QList<QImage> pictures;
+                for (const QByteArray& bytes : downloaded) {
+                    QImage picture;
+                    if (!picture.loadFromData(bytes))
+                        throw std::runtime_error("Exception: the PDF writer cannot read a picture of " +
+                                                 std::to_string(bytes.size()) + " bytes");
+                    pictures << picture;
                 }
+                if (documents.isEmpty())
+                    throw std::runtime_error("MissingPlatformDirectoryException: no documents folder");
+                PdfHelper::writeReplacing(path, renderSheet(title, lines, pictures, link));
             });
         const std::optional<std::string> failure = co_await writing;
         if (!failure)
