@@ -2,11 +2,11 @@
 
 #include "widgets/progress_overlay.h"
 
-BusyScope::BusyScope(BusyFlag& flag, const QString& status) : m_on(flag.m_on)
+BusyScope::BusyScope(BusyFlag& flag, const QString& status, std::function<void()> cancel) : m_on(flag.m_on)
 {
     *m_on = true;
     if (!status.isEmpty()) {
-        ProgressOverlay::show(status);
+        ProgressOverlay::show(status, std::move(cancel));
         m_overlay = true;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // A screen's "work in progress" flag. Only a BusyScope sets it, so it cannot
@@ -18,12 +19,13 @@ private:
     std::shared_ptr<bool> m_on = std::make_shared<bool>(false);
 };
 
-// Sets the flag and, with a status text, shows the progress overlay; undoes
-// both when it goes out of scope (return, co_return, exception).
+// Sets the flag and, with a status text, shows the progress overlay (with a
+// way out when `cancel` is given); undoes both when it goes out of scope
+// (return, co_return, exception).
 class BusyScope
 {
 public:
-    explicit BusyScope(BusyFlag& flag, const QString& status = QString());
+    explicit BusyScope(BusyFlag& flag, const QString& status = QString(), std::function<void()> cancel = {});
     ~BusyScope();
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;

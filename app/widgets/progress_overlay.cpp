@@ -1,5 +1,7 @@
 #include "widgets/progress_overlay.h"
 
+#include "helpers/localization.h"
+
 #include "utils/colors.h"
 #include "widgets/overlay_layer.h"
 #include "widgets/spinner.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,14 +44,27 @@ public:
         layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
         layout->addWidget(m_icon, 0, Qt::AlignHCenter);
         layout->addWidget(m_label);
+        m_cancelButton = new QPushButton(m_card);
+        m_cancelButton->setObjectName(QStringLiteral("progressOverlayCancel"));
+        m_cancelButton->setCursor(Qt::PointingHandCursor);
+        m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: transparent;"
+                                                     " border: 1px solid rgba(255, 255, 255, 0.6);"
+                                                     " border-radius: 6px; padding: 6px 18px; font-weight: 600; }"
+                                                     "QPushButton:hover { background: rgba(255, 255, 255, 0.12); }"));
+        m_cancelButton->hide();
+        QObject::connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+        layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { setMode(ProgressOverlay::Mode::Hidden, {}); });
         hide();
     }
 
-    void setMode(ProgressOverlay::Mode mode, const QString& text)
+    void setMode(ProgressOverlay::Mode mode, const QString& text, std::function<void()> onCancel = {})
     {
         m_mode = mode;
+        m_onCancel = mode == ProgressOverlay::Mode::Progress ? std::move(onCancel) : std::function<void()>();
+        m_cancelButton->setText(i18n(QStringLiteral("cancel")));
+        m_cancelButton->setVisible(bool(m_onCancel));
         m_timer.stop();
         if (mode == ProgressOverlay::Mode::Hidden) {
             hide();
@@ -93,7 +109,9 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
-        // Blocking means blocking: no key reaches the screen beneath.
+        // Blocking means blocking: no key reaches the screen beneath; Escape gives the work up where it can be.
+        if (event->key() == Qt::Key_Escape && m_onCancel)
+            cancel();
         event->accept();
     }
     void focusOutEvent(QFocusEvent* event) override
@@ -107,6 +125,14 @@ protected:
     }
 
 private:
+    void cancel()
+    {
+        std::function<void()> onCancel = std::move(m_onCancel);
+        setMode(ProgressOverlay::Mode::Hidden, {});
+        if (onCancel)
+            onCancel();
+    }
+
     void layoutCard()
     {
         const int maxWidth = qMin(width() - 48, 320);
@@ -119,6 +145,8 @@ private:
     Spinner* m_spinner;
     QLabel* m_icon;
     QLabel* m_label;
+    QPushButton* m_cancelButton;
+    std::function<void()> m_onCancel;
     QTimer m_timer;
     ProgressOverlay::Mode m_mode = ProgressOverlay::Mode::Hidden;
     QPointer<QWidget> m_previousFocus;
@@ -144,10 +172,10 @@ void ProgressOverlay::install(QWidget* host)
     g_host = host;
 }
 
-void ProgressOverlay::show(const QString& status)
+void ProgressOverlay::show(const QString& status, std::function<void()> cancel)
 {
     if (auto* l = layer())
-        l->setMode(Mode::Progress, status);
+        l->setMode(Mode::Progress, status, std::move(cancel));
 }
 
 void ProgressOverlay::dismiss()

@@ -466,6 +466,24 @@ private slots:
         QCOMPARE(page->selectedKnives().size(), 2);
     }
 
+    void givingUpTheLabelsOpensNothing()
+    {
+        KnifePage* page = open();
+        tick(page, 3);
+        chooseAction(page, QStringLiteral("printLabelsAction"));
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Progress);
+        auto* cancel = m_window->window()->findChild<QPushButton*>(QStringLiteral("progressOverlayCancel"));
+        QVERIFY(cancel && cancel->isVisible());
+        QCOMPARE(cancel->text(), QStringLiteral("Cancelar"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+        // The worker still finishes its file; nobody opens it.
+        QTRY_VERIFY(QFile::exists(m_paths->documentsPath() + QStringLiteral("/etiquetas.pdf")));
+        QTest::qWait(200);
+        QVERIFY(m_env->files->opened.isEmpty());
+        QCOMPARE(page->selectedKnives().size(), 3);
+    }
+
     void publicationDialogSwitchedOffSendsOnlyUnpublish()
     {
         m_knives = {{QStringLiteral("k1"), QStringLiteral("FX-01"), QStringLiteral("Bowie"), {}, {}, true}};

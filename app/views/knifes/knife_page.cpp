@@ -841,7 +841,9 @@ QCoro::Task<> KnifePage::printLabels()
     QList<LabelSheet::Label> labels;
     for (const KnifePtr& knife : m_list.selectedKnives())
         labels << LabelSheet::labelOf(*knife, PdfHelper::sheetLink(*knife, publicUrl(*knife)));
-    BusyScope busy(m_busy, i18n(QStringLiteral("labelsPreparing")));
+    // Hundreds of labels take a while: the user may give up waiting; the sheet is then not opened.
+    const auto givenUp = std::make_shared<bool>(false);
+    BusyScope busy(m_busy, i18n(QStringLiteral("labelsPreparing")), [givenUp] { *givenUp = true; });
     std::optional<QString> file;
     try {
         file = co_await LabelSheet::generatePdf(labels);
@@ -850,6 +852,8 @@ QCoro::Task<> KnifePage::printLabels()
         logCaught("KnifePage::printLabels");
     }
     busy.release();
+    if (*givenUp)
+        co_return;
     bool opened = false;
     if (file) {
         try {
