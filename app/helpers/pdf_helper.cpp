@@ -158,8 +158,9 @@ private:
     {
         const qreal side = PdfHelper::qrSide;
         const QRectF square(at.x() + width - side, at.y(), side, side);
+        // As many lines as the link needs: a link cut short leads nowhere.
         Block link = layoutText(m_painter, PublicLinks::shortLink(m_link), PdfHelper::documentFont(PdfHelper::linkSize),
-                                side, 3, Qt::AlignHCenter);
+                                side, 12, Qt::AlignHCenter);
         if (m_draw) {
             m_qr->paint(m_painter, square, Qt::black);
             m_painter.setPen(Qt::black);

@@ -216,6 +216,11 @@ private slots:
         QTest::newRow("published, long title and a photo") << true << url << true << true;
         QTest::newRow("hidden") << false << url << false << false;
         QTest::newRow("published, no link") << true << QString() << false << false;
+        QTest::newRow("published, a link of many lines")
+            << true
+            << QStringLiteral("https://catalogo.example.com/loja/cutelaria-ponta-fina-do-sertao-mineiro/faca/"
+                              "bowie-cacador-damasco-0042")
+            << false << true;
     }
     void qrCodeOfThePublicLink()
     {
@@ -235,8 +240,10 @@ private slots:
         // In drawing order the lines of the short link follow one another.
         const QString text =
             toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), **written->value, QStringLiteral("-")});
-        const QString shortLink = QStringLiteral("catalogo.example.com/loja/cutelaria-ferreira/faca/fx-0042");
-        QCOMPARE(QString(text).remove(QRegularExpression(QStringLiteral("\\s+"))).contains(shortLink), scanned);
+        const QString shortLink = QString(url).remove(QStringLiteral("https://"));
+        QCOMPARE(!shortLink.isEmpty() &&
+                     QString(text).remove(QRegularExpression(QStringLiteral("\\s+"))).contains(shortLink),
+                 scanned);
         QVERIFY(!text.contains(QStringLiteral("https://")));
         // Beside the code the title keeps every word.
         for (const QString& word : knife->model->split(QLatin1Char(' ')))
