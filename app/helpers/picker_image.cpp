@@ -1,5 +1,6 @@
 #include "helpers/picker_image.h"
 
+#include "helpers/jpeg_nearest.h"
 #include "helpers/localization.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QObject>
@@ -45,16 +47,17 @@ QSize fitInside(QSize upright, QSize box)
     return QSize(roundedRatio(upright.width(), box.height(), upright.height()), box.height());
 }
 
-// libjpeg decodes a JPEG at M/8 of its size (DCT scaling) far faster than at
-// full size. Given a scaled size and a decode quality below 50, Qt's JPEG
-// plug-in takes the smallest M/8 whose output still covers that size and
-// brings it to the exact size by nearest neighbour. Below 50 it also picks a
-// faster IDCT and chroma upsampling, which change pixels only at M = 8, so a
-// picture that would not shrink below 7/8 is decoded at full size instead.
-bool jpegShrinks(QSize stored, QSize target)
+// What the image reader's automatic turn does with an EXIF orientation.
+QImage turnedUpright(QImage image, QImageIOHandler::Transformations turn)
 {
-    return qint64(target.width()) * 8 <= qint64(stored.width()) * 7 &&
-           qint64(target.height()) * 8 <= qint64(stored.height()) * 7;
+    if (turn == QImageIOHandler::TransformationNone)
+        return image;
+    if (turn == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    image = image.mirrored(turn & QImageIOHandler::TransformationMirror, turn & QImageIOHandler::TransformationFlip);
+    if (turn & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
 }
 
 // The picture upright (EXIF orientation applied) and scaled by nearest
@@ -77,9 +80,9 @@ template <class TargetFor> std::optional<QImage> decodeScaled(const QByteArray& 
         const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
         target = targetFor(quarterTurn ? stored.transposed() : stored);
         const QSize storedTarget = quarterTurn ? target.transposed() : target;
-        if (reader.format() == "jpeg" && jpegShrinks(stored, storedTarget)) {
-            reader.setQuality(49);
-            reader.setScaledSize(storedTarget);
+        if (reader.format() == "jpeg") {
+            if (std::optional<QImage> image = decodeJpegNearest(bytes, storedTarget))
+                return turnedUpright(std::move(*image), reader.transformation());
         }
     }
 

@@ -206,6 +206,12 @@ private slots:
             << std::optional(encoded(quadrants({1600, 1200}), "JPEG")) << 900 << 70 << QSize(900, 675) << 10;
         QTest::newRow("large JPEG of odd size")
             << std::optional(encoded(quadrants({1601, 1203}), "JPEG")) << 900 << 70 << QSize(900, 676) << 10;
+        const QByteArray camera = encoded(quadrants({1632, 1224}), "JPEG");
+        QTest::newRow("cut short JPEG: the part read, the rest filled")
+            << std::optional(camera.left(camera.size() / 2)) << 900 << 70 << QSize(900, 675) << 10;
+        QTest::newRow("grey JPEG") << std::optional(encoded(
+                                          quadrants({1200, 800}).convertToFormat(QImage::Format_Grayscale8), "JPEG"))
+                                   << 900 << 70 << QSize(900, 600) << 10;
         QTest::newRow("no bytes: nothing") << none << 900 << 70 << QSize() << 0;
         QTest::newRow("empty bytes: nothing") << std::optional(QByteArray()) << 900 << 70 << QSize() << 0;
         QTest::newRow("not a picture: nothing") << std::optional(notAPicture) << 900 << 70 << QSize() << 0;
@@ -243,6 +249,11 @@ private slots:
         QTest::newRow("6: quarter turn clockwise") << 6 << 300 << QSize(300, 400) << qRgb(40, 60, 200);
         QTest::newRow("8: quarter turn anticlockwise") << 8 << 300 << QSize(300, 400) << qRgb(40, 180, 60);
         QTest::newRow("6: then enlarged") << 6 << 1500 << QSize(1500, 2000) << qRgb(40, 60, 200);
+        QTest::newRow("2: mirrored") << 2 << 400 << QSize(400, 300) << qRgb(40, 180, 60);
+        QTest::newRow("4: flipped") << 4 << 400 << QSize(400, 300) << qRgb(40, 60, 200);
+        QTest::newRow("5: transposed") << 5 << 300 << QSize(300, 400) << qRgb(200, 40, 40);
+        QTest::newRow("7: transversed") << 7 << 300 << QSize(300, 400) << qRgb(220, 200, 40);
+        QTest::newRow("1: between half and full size") << 1 << 1000 << QSize(1000, 750) << qRgb(200, 40, 40);
     }
     void resizeTurnsUprightAndMatchesFullSizeSampling()
     {
