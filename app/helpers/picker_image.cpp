@@ -2,6 +2,7 @@
 
 #include "helpers/jpeg_nearest.h"
 #include "helpers/localization.h"
+#include "helpers/logging.h"
 #include "platform/file_picker.h"
 #include "platform/platform_registry.h"
 
@@ -14,11 +15,19 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QObject>
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -157,11 +166,37 @@ template <class T> struct Outcome
     }
 };
 
-// Runs `work` on the shared pool. Decoding, scaling and encoding only touch
+// Picture work has a pool of its own whose threads run at a lower priority:
+// a restore converts photos for minutes, and the window must still win the
+// processor whenever it has something to draw.
+QThreadPool* picturePool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool(qApp);
+        made->setObjectName(QStringLiteral("pictures"));
+        made->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        return made;
+    }();
+    return pool;
+}
+
+void yieldToTheWindow()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    // On Linux a thread's nice value is its own; 5 leaves the window about three times the share.
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5) != 0)
+        qCDebug(lcApp) << "The picture thread keeps its priority:" << std::strerror(errno);
+}
+
+// Runs `work` on the picture pool. Decoding, scaling and encoding only touch
 // QImage and the bytes they were given, so they need nothing of this thread.
 template <class Work> auto onWorker(Work work) -> QFuture<Outcome<decltype(work())>>
 {
-    return QtConcurrent::run([work = std::move(work)]() {
+    return QtConcurrent::run(picturePool(), [work = std::move(work)]() {
+        yieldToTheWindow();
         Outcome<decltype(work())> outcome;
         try {
             outcome.value = work();

@@ -63,7 +63,14 @@ public:
     std::function<void()> cancel;
     Phase phase = Phase::Clients;
 
+    bool giveUpOnOverlay = false; // presses the overlay's way out as soon as it offers one
     void showOverlay(const QString& text) override { events << QStringLiteral("overlay ") + text; }
+    void showCancellableOverlay(const QString& text, std::function<void()> giveUp) override
+    {
+        showOverlay(text);
+        if (giveUpOnOverlay)
+            giveUp();
+    }
     void hideOverlay() override { events << QStringLiteral("hide"); }
     QCoro::Task<bool> confirmRestore(RestoreCounts inFile) override
     {
@@ -291,6 +298,8 @@ private slots:
                                                    << "backupDamaged";
         QTest::newRow("cannot be read") << "missing.db"
                                         << "backupCopyFailed";
+        QTest::newRow("given up while copying") << "givenup.db"
+                                                << "";
     }
     void refusedFilesLeaveTheLocalDatabase()
     {
@@ -303,6 +312,10 @@ private slots:
             BackupFile backup(path);
             fillBackup(backup, 1, 1, 2);
             backup.sql(QStringLiteral("UPDATE knifes SET taxaUSD = 'cinco' WHERE id = 2"));
+        } else if (file == QLatin1String("givenup.db")) {
+            BackupFile backup(path);
+            fillBackup(backup, 1, 1, 2);
+            m_view->giveUpOnOverlay = true;
         } else if (file == QLatin1String("random.db")) {
             QFile raw(path);
             QVERIFY(raw.open(QIODevice::WriteOnly));

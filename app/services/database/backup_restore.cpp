@@ -26,6 +26,44 @@ namespace {
 
 using Install = BackupRestore::Install;
 
+enum class Copy { Done, GivenUp, Failed };
+
+// QFile::copy in pieces, so a copy of gigabytes can be given up.
+Copy copyFile(const QString& source, const QString& target, const std::atomic_bool& cancelled)
+{
+    QFile from(source);
+    QFile to(target);
+    if (!from.open(QIODevice::ReadOnly)) {
+        qCWarning(lcApp).noquote() << "The backup could not be read:" << from.errorString();
+        return Copy::Failed;
+    }
+    if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcApp).noquote() << "The backup could not be copied:" << to.errorString();
+        return Copy::Failed;
+    }
+    QByteArray piece(4 * 1024 * 1024, Qt::Uninitialized);
+    while (true) {
+        if (cancelled)
+            return Copy::GivenUp;
+        const qint64 read = from.read(piece.data(), piece.size());
+        if (read < 0) {
+            qCWarning(lcApp).noquote() << "The backup could not be read:" << from.errorString();
+            return Copy::Failed;
+        }
+        if (read == 0)
+            break;
+        if (to.write(piece.constData(), read) != read) {
+            qCWarning(lcApp).noquote() << "The backup could not be copied:" << to.errorString();
+            return Copy::Failed;
+        }
+    }
+    if (!to.flush()) {
+        qCWarning(lcApp).noquote() << "The backup could not be copied:" << to.errorString();
+        return Copy::Failed;
+    }
+    return Copy::Done;
+}
+
 QString incomingPath()
 {
     return LocalDatabase::databasePath() + QStringLiteral(".incoming");
@@ -115,8 +153,10 @@ QString BackupRestore::backupPath()
     return LocalDatabase::databasePath() + QStringLiteral("_backup");
 }
 
-QCoro::Task<BackupRestore::Install> BackupRestore::backupDownload()
+QCoro::Task<BackupRestore::Install> BackupRestore::backupDownload(std::shared_ptr<std::atomic_bool> cancelled)
 {
+    if (!cancelled)
+        cancelled = std::make_shared<std::atomic_bool>(false);
     const QString title = i18n(QStringLiteral("restoreBackup"));
     const QStringList filters{i18n(QStringLiteral("backupFiles")) + QStringLiteral(" (*.db)")};
     auto picking = facility<FilePicker>().pickFiles(title, filters, false);
@@ -131,18 +171,18 @@ QCoro::Task<BackupRestore::Install> BackupRestore::backupDownload()
     const QString incoming = incomingPath();
     // The copy goes beside the database first and is checked there, so that
     // nothing is replaced for a file that cannot be used.
-    const auto copying = QtConcurrent::run([source, incoming] {
+    const auto copying = QtConcurrent::run([source, incoming, cancelled] {
         QDir().mkpath(QFileInfo(incoming).absolutePath());
         QFile::remove(incoming);
-        QFile from(source);
-        if (!from.copy(incoming)) {
-            qCWarning(lcApp).noquote() << "The backup could not be copied:" << from.errorString();
+        const Copy copied = copyFile(source, incoming, *cancelled);
+        if (copied != Copy::Done)
             QFile::remove(incoming);
-            return false;
-        }
-        return true;
+        return copied;
     });
-    if (!co_await copying)
+    const Copy copied = co_await copying;
+    if (copied == Copy::GivenUp)
+        co_return Install::Cancelled;
+    if (copied == Copy::Failed)
         co_return Install::CopyFailed;
 
     std::optional<Install> refused;
@@ -153,6 +193,8 @@ QCoro::Task<BackupRestore::Install> BackupRestore::backupDownload()
         qCWarning(lcApp).noquote() << "The chosen backup is refused:" << e.what();
         refused = installFailure(e);
     }
+    if (!refused && *cancelled)
+        refused = Install::Cancelled;
     if (refused) {
         const auto removing = QtConcurrent::run([incoming] { QFile::remove(incoming); });
         co_await removing;
@@ -245,14 +287,20 @@ QCoro::Task<std::optional<RestoreCounts>> BackupRestore::uploadContacts(std::sha
 
     // Installing.
     const bool hadPrevious = QFileInfo::exists(LocalDatabase::databasePath());
-    view->showOverlay(i18n(QStringLiteral("loading")));
+    // Copying and checking a large file takes a while: the user may give up.
+    const auto givenUp = std::make_shared<std::atomic_bool>(false);
+    view->showCancellableOverlay(i18n(QStringLiteral("loading")), [givenUp] { *givenUp = true; });
     Install installed = Install::Failed;
     try {
-        installed = co_await backupDownload();
+        auto installing = backupDownload(givenUp);
+        installed = co_await std::move(installing);
     } catch (...) {
         logCaught("BackupRestore: installing");
     }
     view->hideOverlay();
+    // Given up once the file was in place: the user still sees nothing sent.
+    if (installed == Install::Installed && *givenUp)
+        co_return std::nullopt;
     if (installed != Install::Installed) {
         if (installed != Install::Cancelled) {
             auto telling = view->showFailure(failureMessage(installed));

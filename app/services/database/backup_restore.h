@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,12 @@ public:
 
     virtual ~RestoreView() = default;
     virtual void showOverlay(const QString& text) = 0;
+    // The same with a way out: giving up takes the overlay down and calls `cancel`.
+    virtual void showCancellableOverlay(const QString& text, std::function<void()> cancel)
+    {
+        static_cast<void>(cancel);
+        showOverlay(text);
+    }
     virtual void hideOverlay() = 0;
     // Tells what the file holds before anything is sent; true to go on.
     virtual QCoro::Task<bool> confirmRestore(RestoreCounts inFile) = 0;
@@ -62,7 +69,8 @@ public:
     // Installs a chosen backup as the local database and opens it (upgrading
     // it). The file is checked before anything is replaced; if it cannot be
     // opened once in place, the previous database is put back.
-    static QCoro::Task<Install> backupDownload();
+    // Setting `cancelled` stops the copy and the check: nothing is replaced.
+    static QCoro::Task<Install> backupDownload(std::shared_ptr<std::atomic_bool> cancelled = {});
     // Takes the installed file away and puts the database kept as "…_backup"
     // back in its place when there was one.
     static QCoro::Task<> restorePrevious(bool hadPrevious);
@@ -73,11 +81,11 @@ public:
     static QCoro::Task<std::optional<RestoreCounts>> uploadContacts(std::shared_ptr<AuthUsers> authUser,
                                                                     std::shared_ptr<RestoreView> view);
 
-    // "Cliente 3.\nFornecedor 2.\nFaca 5.\n" in the current language.
     static bool isRunning();
     // How many restores of this process created records: screens that list
     // them reload when it changed.
     static int restoresWithRecordsCount();
+    // "Cliente 3.\nFornecedor 2.\nFaca 5.\n" in the current language.
     static QString reportMessage(RestoreCounts created);
     // The message for an install that failed; empty for a cancelled dialog and success.
     static QString failureMessage(Install outcome);

@@ -116,6 +116,11 @@ void RestoreDialogs::showOverlay(const QString& text)
     ProgressOverlay::show(text);
 }
 
+void RestoreDialogs::showCancellableOverlay(const QString& text, std::function<void()> cancel)
+{
+    ProgressOverlay::show(text, std::move(cancel));
+}
+
 void RestoreDialogs::hideOverlay()
 {
     if (ProgressOverlay::mode() == ProgressOverlay::Mode::Progress)

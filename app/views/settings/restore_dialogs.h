@@ -40,6 +40,7 @@ public:
     ~RestoreDialogs() override;
 
     void showOverlay(const QString& text) override;
+    void showCancellableOverlay(const QString& text, std::function<void()> cancel) override;
     void hideOverlay() override;
     QCoro::Task<bool> confirmRestore(RestoreCounts inFile) override;
     void openProgress(Phase phase, int maximum, std::function<void()> onCancel) override;
