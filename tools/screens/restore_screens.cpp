@@ -19,7 +19,8 @@ private slots:
     void init() { resetCase(); }
     void cleanup() { endCase(); }
 
-    // The confirmation, a phase in progress, the report and a refused file, in both languages.
+    // The copy of the chosen file, the confirmation, a phase in progress, the report and a refused file, in both
+    // languages.
     void restore()
     {
         const auto shoot = [&](const QString& name) {
@@ -37,6 +38,10 @@ private slots:
             m_f.app->navigator()->replaceAll(QStringLiteral("/home"), std::make_shared<ScreenArguments>());
             SettingsPage* menu = openSettings();
             auto dialogs = std::make_shared<RestoreDialogs>(menu);
+
+            dialogs->showCancellableOverlay(i18n(QStringLiteral("loading")), [] {});
+            shoot(tag + QStringLiteral("restore-copying"));
+            dialogs->hideOverlay();
 
             launch(menu, dialogs->confirmRestore({312, 48, 1036}), "RestoreScreens::confirm");
             shoot(tag + QStringLiteral("restore-confirm"));
