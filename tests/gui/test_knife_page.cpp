@@ -472,16 +472,45 @@ private slots:
         tick(page, 3);
         chooseAction(page, QStringLiteral("printLabelsAction"));
         QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Progress);
-        auto* cancel = m_window->window()->findChild<QPushButton*>(QStringLiteral("progressOverlayCancel"));
-        QVERIFY(cancel && cancel->isVisible());
-        QCOMPARE(cancel->text(), QStringLiteral("Cancelar"));
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+        giveUp();
         // The worker still finishes its file; nobody opens it.
         QTRY_VERIFY(QFile::exists(m_paths->documentsPath() + QStringLiteral("/etiquetas.pdf")));
         QTest::qWait(200);
         QVERIFY(m_env->files->opened.isEmpty());
         QCOMPARE(page->selectedKnives().size(), 3);
+    }
+
+    // The long waits of the selection menu offer a way out, as the labels do.
+    void givingUpTheSelectionStopsAfterTheKnifeInFlight()
+    {
+        KnifePage* page = open();
+        tick(page, 2);
+        m_server.requests.clear();
+        chooseAction(page, QStringLiteral("publishAction"));
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Progress);
+        giveUp();
+        QTRY_VERIFY(!page->isLoading() && paths().contains(QStringLiteral("GET /knifes/u1")));
+        QCOMPARE(paths(), (QStringList{"PUT /knives/k1/publish", "GET /knifes/u1"}));
+    }
+
+    void givingUpThePrintOpensNothing()
+    {
+        KnifePage* page = open();
+        tick(page, 2);
+        m_server.requests.clear();
+        chooseAction(page, QStringLiteral("printAction"));
+        auto* yes = m_window->findChild<QPushButton*>(QStringLiteral("printYesButton"));
+        QVERIFY(yes);
+        m_holdPdf = true;
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QTRY_COMPARE(m_server.requests.size(), 1);
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Progress);
+        giveUp();
+        // The document still arrives; nobody opens it.
+        m_server.releaseHeld({200, "%PDF-1.4\n%%EOF\n", "application/pdf"});
+        QTest::qWait(300);
+        QVERIFY(m_env->files->opened.isEmpty());
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
     }
 
     void publicationDialogSwitchedOffSendsOnlyUnpublish()

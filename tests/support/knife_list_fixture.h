@@ -142,6 +142,7 @@ public:
         m_storeSlug = QStringLiteral("loja-a");
         m_refused.clear();
         m_pdfStatus = 200;
+        m_holdPdf = false;
         m_listAnswer.reset();
     }
 
@@ -203,6 +204,16 @@ public:
         QTest::mouseClick(entry, Qt::LeftButton);
     }
 
+    // Presses the overlay's "Cancelar".
+    void giveUp()
+    {
+        auto* cancel = m_window->window()->findChild<QPushButton*>(QStringLiteral("progressOverlayCancel"));
+        QVERIFY(cancel && cancel->isVisible());
+        QCOMPARE(cancel->text(), QStringLiteral("Cancelar"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(ProgressOverlay::mode(), ProgressOverlay::Mode::Hidden);
+    }
+
     KnifePublicationDialog* openPublication(KnifePage* page, int row)
     {
         QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, page->table()->catalogueChipPoint(row));
@@ -252,6 +263,11 @@ public:
         if (request.path.startsWith(QLatin1String("/photos/")))
             return {200, photo(request.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt()),
                     "image/jpeg"};
+        if (request.path == QLatin1String("/generate-pdf") && m_holdPdf) {
+            ScriptedResponse later;
+            later.held = true;
+            return later;
+        }
         if (request.path == QLatin1String("/generate-pdf"))
             return {m_pdfStatus, m_pdfStatus == 200 ? QByteArray("%PDF-1.4\n%%EOF\n") : QByteArray("no"),
                     m_pdfStatus == 200 ? QByteArray("application/pdf") : QByteArray("text/plain")};
@@ -276,5 +292,6 @@ public:
     QString m_storeSlug;
     QStringList m_refused;
     int m_pdfStatus = 200;
+    bool m_holdPdf = false;                       // the document is answered only by releaseHeld()
     std::optional<ScriptedResponse> m_listAnswer; // the list's answer when not the knives above
 };

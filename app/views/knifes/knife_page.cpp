@@ -721,9 +721,15 @@ QCoro::Task<> KnifePage::sendForSelection(QList<KnifePtr> knives, KnifeRequest r
 {
     QPointer<KnifePage> self(this);
     int failed = 0;
-    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")));
+    // Many knives take a while: giving up stops after the knife in flight.
+    const auto givenUp = std::make_shared<bool>(false);
+    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")), [givenUp] { *givenUp = true; });
     // One request at a time, each answer awaited before the next knife goes.
+    int sent = 0;
     for (const KnifePtr& knife : std::as_const(knives)) {
+        if (*givenUp)
+            break;
+        ++sent;
         std::optional<ResponseAPI> answer;
         try {
             answer = co_await request(knife);
@@ -741,7 +747,7 @@ QCoro::Task<> KnifePage::sendForSelection(QList<KnifePtr> knives, KnifeRequest r
     co_await self->getKnifes();
     busy.dismissOverlay();
     if (self && self->isShown())
-        self->reportFailures(failed, int(knives.size()));
+        self->reportFailures(failed, sent);
 }
 
 QCoro::Task<> KnifePage::publishSelection()
@@ -808,7 +814,9 @@ QCoro::Task<> KnifePage::printSelection()
     const bool* withPurchasePrice = std::any_cast<bool>(&answer);
     if (!(self && self->isShown()) || !withPurchasePrice)
         co_return;
-    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")));
+    // The server draws the document: a long list takes a while, and the user may give up waiting.
+    const auto givenUp = std::make_shared<bool>(false);
+    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")), [givenUp] { *givenUp = true; });
     const QList<KnifePtr> knives = m_list.selectedKnives();
     std::optional<QString> file;
     try {
@@ -818,6 +826,8 @@ QCoro::Task<> KnifePage::printSelection()
         logCaught("KnifePage::printSelection");
     }
     busy.release();
+    if (*givenUp)
+        co_return;
     bool opened = false;
     if (file) {
         try {
