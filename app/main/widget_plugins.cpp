@@ -49,24 +49,28 @@ private:
     QPointer<QObject> m_host;
 };
 
+// The folder a dialog opens in. Without it (a fresh account has no pictures
+// or documents folder), home rather than wherever the program was started.
+QString startFolder(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    return QDir(folder).exists() ? folder : QDir::homePath();
+}
+
 // Runs a file dialog without a nested event loop and answers the chosen paths.
 QCoro::Task<QStringList> runFileDialog(QPointer<QObject> host, QString title, QStringList filters,
-                                       QFileDialog::FileMode mode, QString saveAs = QString(),
-                                       QString defaultSuffix = QString())
+                                       QFileDialog::FileMode mode, QStandardPaths::StandardLocation location,
+                                       QString saveAs = QString(), QString defaultSuffix = QString())
 {
     // Not deleted on close: that would end the wait unanswered. Deleted once
     // the choice has been read.
     auto* dialog = new QFileDialog(hostWindow(host), title);
     dialog->setFileMode(mode);
     dialog->setNameFilters(filters);
-    if (saveAs.isEmpty()) {
-        dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    } else {
+    dialog->setDirectory(startFolder(location));
+    if (!saveAs.isEmpty()) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setDefaultSuffix(defaultSuffix);
-        // Without a documents folder (a fresh account), home rather than wherever the program was started.
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        dialog->setDirectory(QDir(documents).exists() ? documents : QDir::homePath());
         dialog->selectFile(saveAs);
     }
     QPointer<QFileDialog> guard(dialog);
@@ -85,14 +89,17 @@ public:
     explicit DialogFilePicker(QObject* host) : m_host(host) {}
     QCoro::Task<QStringList> pickImages(bool multiple) override
     {
-        return pickFiles(
-            i18n(QStringLiteral("choosePicture")),
+        return runFileDialog(
+            m_host, i18n(QStringLiteral("choosePicture")),
             {i18n(QStringLiteral("pictureFiles")) + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.bmp *.gif *.heic)")},
-            multiple);
+            multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile, QStandardPaths::PicturesLocation);
     }
+    // Pictures are what the screens ask for (a logo, a photo); a backup is a document.
     QCoro::Task<QStringList> pickFiles(QString title, QStringList filters, bool multiple) override
     {
-        return runFileDialog(m_host, title, filters, multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        const bool pictures = filters.join(QLatin1Char(' ')).contains(QLatin1String("*.jpg"));
+        return runFileDialog(m_host, title, filters, multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile,
+                             pictures ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation);
     }
 
 private:
@@ -116,7 +123,8 @@ public:
     {
         QStringList filters;
         filters << nameFilter(typeLabel, extensions);
-        const QStringList files = co_await runFileDialog(m_host, typeLabel, filters, QFileDialog::ExistingFile);
+        const QStringList files = co_await runFileDialog(m_host, typeLabel, filters, QFileDialog::ExistingFile,
+                                                         QStandardPaths::DocumentsLocation);
         if (files.isEmpty())
             co_return std::nullopt;
         co_return files.first();
@@ -124,7 +132,8 @@ public:
     QCoro::Task<std::optional<QString>> saveFile(QString typeLabel, QString extension, QString suggestedName) override
     {
         const QStringList filters{nameFilter(typeLabel, QStringList{extension})};
-        auto choosing = runFileDialog(m_host, typeLabel, filters, QFileDialog::AnyFile, suggestedName, extension);
+        auto choosing = runFileDialog(m_host, typeLabel, filters, QFileDialog::AnyFile,
+                                      QStandardPaths::DocumentsLocation, suggestedName, extension);
         const QStringList files = co_await std::move(choosing);
         if (files.isEmpty())
             co_return std::nullopt;

@@ -319,6 +319,55 @@ private slots:
         QTRY_VERIFY(!host.findChild<QFileDialog*>());
     }
 
+    // A fresh account lacks the usual folders: the dialogs then open at home,
+    // never in the folder the program was started from.
+    void desktopDialogsOpenInTheirFolder_data()
+    {
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<QString>("existing");
+        QTest::addColumn<QString>("expected"); // under home; empty: home itself
+        QTest::newRow("photo, pictures folder") << true << "Pictures"
+                                                << "Pictures";
+        QTest::newRow("photo, no pictures folder") << true << ""
+                                                   << "";
+        QTest::newRow("backup, documents folder") << false << "Documents"
+                                                  << "Documents";
+        QTest::newRow("backup, only a pictures folder") << false << "Pictures"
+                                                        << "";
+    }
+    void desktopDialogsOpenInTheirFolder()
+    {
+        QFETCH(bool, pictures);
+        QFETCH(QString, existing);
+        QFETCH(QString, expected);
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+        if (!existing.isEmpty())
+            QVERIFY(QDir(home.path()).mkpath(existing));
+        QWidget host;
+        host.show();
+        PluginRegistrar registrar(QStringLiteral("FilePicker"), m_env->registry, &host);
+        registerFilePickerPlugin(registrar);
+        auto outcome = std::make_shared<Outcome<QStringList>>();
+        auto& picker = m_env->registry.get<FilePicker>();
+        detail::capture(pictures ? picker.pickImages(false)
+                                 : picker.pickFiles(QStringLiteral("Backup"), {QStringLiteral("Backup (*.db)")}, false),
+                        outcome);
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = host.findChild<QFileDialog*>()) && dialog->isVisible());
+        QCOMPARE(QDir(dialog->directory().absolutePath()).canonicalPath(),
+                 QDir(expected.isEmpty() ? home.path() : home.filePath(expected)).canonicalPath());
+        dialog->reject();
+        QTRY_VERIFY(outcome->done);
+    }
+
     void desktopShareSheetEndsWhenClosed()
     {
         QWidget host;
