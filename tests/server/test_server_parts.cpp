@@ -1,17 +1,25 @@
 // Parts of vorak-server that are plain logic: the bounded answer cache,
 // which address a request is counted under behind reverse proxies, the
-// reading of the city list, JSON written as text and compressed answers.
+// reading of the city list, JSON written as text, compressed answers and
+// what the health probe tells a load balancer.
 
 #include "answer_cache.h"
+#include "api.h"
 #include "city_list.h"
 #include "content_coding.h"
+#include "coro_test.h"
 #include "gunzip.h"
 #include "json_text.h"
+#include "picture_store.h"
 #include "server_config.h"
+#include "sign_in_admin.h"
+#include "store.h"
 #include "trusted_proxies.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -256,6 +264,51 @@ private slots:
         QVERIFY(packed.size() < json.size() / 5);
         QCOMPARE(gunzip(packed), json);
         QCOMPARE(gunzip(ContentCoding::gzip(QByteArray())), QByteArray());
+    }
+
+    void healthProbe_data()
+    {
+        QTest::addColumn<bool>("stopping");
+        QTest::addColumn<bool>("databaseGone");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("serving") << false << false << 200 << QStringLiteral("ok");
+        QTest::newRow("stopping") << true << false << 503 << QStringLiteral("stopping");
+        QTest::newRow("database gone") << false << true << 503 << QStringLiteral("database unavailable");
+    }
+
+    void healthProbe()
+    {
+        QFETCH(bool, stopping);
+        QFETCH(bool, databaseGone);
+        QFETCH(int, status);
+        QFETCH(QString, state);
+        QTemporaryDir data;
+        ServerConfig config;
+        config.dataDir = data.path();
+        config.publicBaseUrl = QStringLiteral("http://127.0.0.1:1");
+        config.catalogBaseUrl = config.publicBaseUrl + QStringLiteral("/catalog");
+        QString error;
+        Store store;
+        QVERIFY2(store.open(config, error), qPrintable(error));
+        PictureStore pictures(data.filePath(QStringLiteral("pictures")));
+        QVERIFY2(pictures.prepare(error), qPrintable(error));
+        QNetworkAccessManager network;
+        TokenVerifier verifier(config, &network);
+        SignInAdmin admin(config, &network);
+        Api api(config, store, pictures, verifier, admin);
+        if (stopping)
+            api.startDraining();
+        if (databaseGone)
+            store.close();
+
+        HttpRequest request;
+        request.method = "GET";
+        request.segments = QStringList{QStringLiteral("health")};
+        const HttpReply reply = await(api.handle(request));
+        QCOMPARE(reply.status, status);
+        QCOMPARE(QJsonDocument::fromJson(reply.body).object(), (QJsonObject{{QStringLiteral("status"), state}}));
+        QVERIFY(reply.headers.contains({QByteArray("Cache-Control"), QByteArray("no-store")}));
     }
 };
 
