@@ -41,6 +41,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+haproxy -c -q -f "$root/packaging/server/haproxy.cfg" || { echo "packaging/server/haproxy.cfg is not valid" >&2; exit 1; }
 start_postgres "$work/postgres" "$work/postgres.log"
 database="$VORAK_TEST_DATABASE_URL"
 
