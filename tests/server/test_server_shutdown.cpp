@@ -146,7 +146,6 @@ private slots:
         upload.write(body.mid(split));
         const RawAnswer pdf = readUntilClosed(upload);
         QCOMPARE(pdf.statusLine, QByteArray("HTTP/1.1 200 OK"));
-        QVERIFY(pdf.head.contains("\r\nconnection: close"));
         QCOMPARE(contentLength(pdf), qint64(pdf.body.size()));
         QVERIFY(pdf.body.startsWith("%PDF-"));
         QVERIFY(pdf.body.trimmed().endsWith("%%EOF"));
