@@ -19,6 +19,8 @@ constexpr const char* refusedProperty = "vorakRefused";
 constexpr const char* drainedProperty = "vorakDrained";
 constexpr const char* expectedProperty = "vorakExpected";
 constexpr const char* answeringProperty = "vorakAnswering"; // answers under way on the connection
+// How long a stop leaves idle connections open.
+constexpr int idleCloseDelayMs = 500;
 // What a refused client may still send before its connection is cut.
 constexpr qint64 drainLimit = 256ll * 1024 * 1024;
 
@@ -179,16 +181,20 @@ void GuardedTcpServer::drain()
         return;
     m_draining = true;
     close();
-    const QSet<QTcpSocket*> open = m_open; // closing one removes it
-    for (QTcpSocket* socket : open) {
-        if (!m_open.contains(socket))
-            continue;
+    for (QTcpSocket* socket : QSet<QTcpSocket*>(m_open)) { // aborting one removes it
         if (socket->property(refusedProperty).toBool())
             socket->abort();
-        else
-            closeIfIdle(socket);
     }
     announceIfClosed();
+    // Idle connections stay open a moment: a request a proxy sends on one
+    // meanwhile is answered (with "Connection: close") instead of being cut
+    // by a close that crosses it on the wire.
+    QTimer::singleShot(idleCloseDelayMs, this, [this] {
+        for (QTcpSocket* socket : QSet<QTcpSocket*>(m_open)) { // closing one removes it
+            if (m_open.contains(socket))
+                closeIfIdle(socket);
+        }
+    });
 }
 
 void GuardedTcpServer::announceIfClosed()

@@ -6,15 +6,18 @@
 #   a) one process, directly;
 #   b) the same process behind HAProxy;
 #   c) two processes behind HAProxy (same database, same picture folder);
-#   d) as c), the mixed load, while one process is stopped and started again
-#      halfway (the restart of packaging/server/haproxy.cfg's README steps).
+#   d) as c), the mixed load, while one process is stopped (SIGTERM) and
+#      started again halfway;
+#   e) the same restart, the process first taken out of rotation through
+#      HAProxy's runtime API (the README's steps).
 # Prints requests/s, latency p50/p99 and errors of each run, and the CPU
 # seconds each party used meanwhile ("other" is the rest of the machine: on a
 # shared machine, somebody else's work).
 # HAProxy runs the committed packaging/server/haproxy.cfg with loopback ports
 # and without the system parts (daemon, chroot, logs, runtime socket).
 # Usage: bench/server-load/balanced.sh [build dir]
-#   env: SECONDS_EACH (20), THREADS (2), CONNECTIONS (32), KNIVES (500)
+#   env: SECONDS_EACH (20), THREADS (2), CONNECTIONS (32), KNIVES (500),
+#        BENCH_LOGS (a folder to keep the logs of the run in)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -38,6 +41,8 @@ cleanup() {
     [ -n "$haproxy_pid" ] && kill "$haproxy_pid" 2>/dev/null || true
     for p in "${server_pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    # The logs of the run (servers, HAProxy's line per request, wrk), when asked for.
+    [ -z "${BENCH_LOGS:-}" ] || { mkdir -p "$BENCH_LOGS" && cp "$work"/*.log "$work"/wrk-all.out "$BENCH_LOGS"/ 2>/dev/null; } || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,11 +74,13 @@ start_server() { # port
 
 retired_ticks=0 # CPU of the processes stopped so far
 stop_server() { # port
-    local pid=${server_pids[$1]} last=0 state
+    local pid=${server_pids[$1]} last state t
+    last=$(ticks "$pid")
     kill -TERM "$pid"
     # Its CPU time as last seen alive still counts (a zombie's shows only its main thread).
     while state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) && [ "$state" != Z ]; do
-        last=$(ticks "$pid")
+        t=$(ticks "$pid")
+        [ "$t" -le "$last" ] || last=$t
         sleep 0.05
     done
     retired_ticks=$((retired_ticks + last))
@@ -85,8 +92,11 @@ stop_server() { # port
 start_haproxy() { # backend ports...
     local config="$work/haproxy.cfg" servers=""
     for p in "$@"; do servers+="    server s$p 127.0.0.1:$p check"$'\n'; done
-    grep -vE '^\s*(log |chroot|stats |user |group |daemon)|^\s*server ' "$root/packaging/server/haproxy.cfg" |
-        sed "s/^    bind :80\$/    bind 127.0.0.1:$proxy_port/" >"$config"
+    # Its log (one line per request) goes to a file of the run.
+    grep -vE '^\s*(log /dev/log|chroot|stats |user |group |daemon)|^\s*server ' "$root/packaging/server/haproxy.cfg" |
+        sed -e "s/^    bind :80\$/    bind 127.0.0.1:$proxy_port/" \
+            -e "s#^global\$#global\n    log stderr format raw local0\n    stats socket $work/haproxy.sock mode 600 level admin#" \
+            >"$config"
     printf '%s' "$servers" >>"$config"
     haproxy -c -q -f "$config"
     haproxy -db -f "$config" >>"$work/haproxy.log" 2>&1 &
@@ -94,6 +104,27 @@ start_haproxy() { # backend ports...
     wait_for "http://127.0.0.1:$proxy_port/health"
     # Every server up before the load starts.
     sleep 2.5
+}
+
+haproxy_api() { # command
+    python3 - "$work/haproxy.sock" "$*" <<'EOF'
+import socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[1])
+s.sendall(sys.argv[2].encode() + b"\n")
+print(s.makefile().read(), end="")
+EOF
+}
+
+# Out of rotation, its sessions done, restarted, back in rotation.
+restart_drained() { # port
+    haproxy_api "set server vorak_servers/s$1 state drain" >/dev/null
+    while [ "$(haproxy_api show stat | awk -F, -v s="s$1" '$1 == "vorak_servers" && $2 == s {print $5}')" != 0 ]; do
+        sleep 0.1
+    done
+    stop_server "$1"
+    start_server "$1"
+    haproxy_api "set server vorak_servers/s$1 state ready" >/dev/null
 }
 
 stop_haproxy() {
@@ -164,8 +195,9 @@ measure() { # setup, script, url
         $1 == "50%" {p50 = $2}
         $1 == "99%" {p99 = $2}
         /Non-2xx or 3xx responses/ {bad = $NF}
-        /Socket errors/ {gsub(",", ""); sock = $4 + $6 + $8 + $10}
-        END {printf "%-22s %-6s %9s %9s %9s %7d %7d %8s %8s %8s %8s %8s\n", setup, script, rps, p50, p99, bad, sock,
+        /Socket errors/ {gsub(",", ""); sock = $4 "/" $6 "/" $8 "/" $10}
+        END {printf "%-22s %-6s %9s %9s %9s %7d %9s %8s %8s %8s %8s %8s\n", setup, script, rps, p50, p99, bad,
+             sock == "" ? "0" : sock,
              servers, proxy, postgres, wrk, other}' "$out" >>"$results"
     cat "$out" >>"$work/wrk-all.out"
 }
@@ -191,12 +223,19 @@ measure "c) two, HAProxy" mixed.lua "$proxied"
 echo "== d) two processes behind HAProxy, one restarted halfway"
 during="sleep $((seconds / 2)); stop_server $port1; start_server $port1"
 measure "d) two, one restarted" mixed.lua "$proxied"
+echo "== e) two processes behind HAProxy, one drained through HAProxy and restarted halfway"
+during="sleep $((seconds / 2)); restart_drained $port1"
+measure "e) two, one drained" mixed.lua "$proxied"
 during=""
 stop_haproxy
 
 echo
 echo "wrk -t$threads -c$connections, ${seconds}s each, $knife_count knives, $(nproc) cores; latency as wrk prints it"
-printf "%-22s %-6s %9s %9s %9s %7s %7s %8s %8s %8s %8s %8s\n" setup load "req/s" p50 p99 non-2xx sockerr \
+printf "%-22s %-6s %9s %9s %9s %7s %9s %8s %8s %8s %8s %8s\n" setup load "req/s" p50 p99 non-2xx "c/r/w/t" \
     "cpu:srv" haproxy postgres wrk other
 cat "$results"
+echo "Socket errors: connect/read/write/timeout, as wrk counts them."
+echo "Requests HAProxy ended abnormally (termination state other than ----, and CD-- where wrk stops):"
+grep -E '^\S+ \[' "$work/haproxy.log" | grep -v ' CD-- ' | grep -vc ' ---- ' || true
+grep -E '^\S+ \[' "$work/haproxy.log" | grep -v ' CD-- ' | grep -v ' ---- ' | head -n 5 || true
 grep -h "Stopping" "$work"/server-*.log || true
