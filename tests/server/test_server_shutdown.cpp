@@ -151,6 +151,8 @@ private slots:
         QVERIFY(pdf.body.trimmed().endsWith("%%EOF"));
 
         QCOMPARE(server.waitForExit(30000), 0);
+        // Ended because every connection closed, the idle one of the round trip included, not at the deadline.
+        QVERIFY(!server.standardError().contains("Stopping anyway"));
     }
 
     // A client that never finishes its request holds the stop up only for the grace period.
