@@ -52,8 +52,8 @@ class GuardedTcpServer : public QTcpServer
 public:
     GuardedTcpServer(qint64 maxBodyBytes, QObject* httpLayer, QObject* parent = nullptr);
 
-    // Stops listening and closes the idle connections; the others close after
-    // their answers. Emits allClosed() once none is left.
+    // Stops listening; idle connections close after a moment, the others
+    // after their answers. Emits allClosed() once none is left.
     void drain();
     bool draining() const { return m_draining; }
     int openConnections() const { return int(m_open.size()); }
@@ -100,7 +100,6 @@ public:
     // answered with "Connection: close"; emits drained() when every
     // connection is closed.
     void drain();
-    bool draining() const { return m_listener && m_listener->draining(); }
     int openConnections() const { return m_listener ? m_listener->openConnections() : 0; }
 
 signals:

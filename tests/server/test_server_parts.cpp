@@ -266,6 +266,43 @@ private slots:
         QCOMPARE(gunzip(ContentCoding::gzip(QByteArray())), QByteArray());
     }
 
+    void shutdownGraceSetting_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<int>("seconds"); // -1: refused
+        QTest::newRow("default") << QStringList() << QByteArray() << 20;
+        QTest::newRow("option") << QStringList{QStringLiteral("--shutdown-grace"), QStringLiteral("5")} << QByteArray()
+                                << 5;
+        QTest::newRow("environment") << QStringList() << QByteArray("45") << 45;
+        QTest::newRow("none at all") << QStringList{QStringLiteral("--shutdown-grace"), QStringLiteral("0")}
+                                     << QByteArray() << 0;
+        QTest::newRow("negative") << QStringList{QStringLiteral("--shutdown-grace"), QStringLiteral("-1")}
+                                  << QByteArray() << -1;
+        QTest::newRow("not a number") << QStringList() << QByteArray("soon") << -1;
+    }
+
+    void shutdownGraceSetting()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, environment);
+        QFETCH(int, seconds);
+        if (environment.isNull())
+            qunsetenv("VORAK_SERVER_SHUTDOWN_GRACE");
+        else
+            qputenv("VORAK_SERVER_SHUTDOWN_GRACE", environment);
+        ServerConfig config;
+        QString error;
+        const bool ok =
+            ServerConfig::fromArguments(QStringList{QStringLiteral("vorak-server")} + arguments, config, error);
+        qunsetenv("VORAK_SERVER_SHUTDOWN_GRACE");
+        QCOMPARE(ok, seconds >= 0);
+        if (ok)
+            QCOMPARE(config.shutdownGraceSeconds, seconds);
+        else
+            QVERIFY(error.contains(QLatin1String("shutdown grace")));
+    }
+
     void healthProbe_data()
     {
         QTest::addColumn<bool>("stopping");
