@@ -40,6 +40,10 @@ public:
     // write) and queues the smaller copies the others lack.
     int sweepPictures();
 
+    // From now on the health probe answers 503, so that a load balancer sends
+    // this process no new work while it finishes what it has.
+    void startDraining() { m_draining = true; }
+
     enum class Book { Clients, Suppliers };
 
 private:
@@ -154,6 +158,7 @@ private:
     QCoro::Task<HttpReply> generatePdf(HttpRequest request);
     QFuture<HttpReply> renderOnWorker(const QByteArray& body);
     HttpReply getPicture(const QString& name);
+    HttpReply health();
     HttpReply catalogue(const QStringList& rest, const HttpRequest& request);
     HttpReply siteMap(const HttpRequest& request);
 
@@ -191,4 +196,6 @@ private:
     QJsonArray m_classifications;
     QHash<QString, QJsonObject> m_classificationsById;
     QStringList m_cataloguePrefix; // path of the catalogue base URL, when served here
+    bool m_draining = false;
+    bool m_databaseFailing = false; // as the last health probe found it, so a failure is logged once
 };

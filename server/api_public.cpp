@@ -76,6 +76,9 @@ void Api::addPublicRoutes()
     // that a client pointed here offers city names without reaching it.
     m_routes.add("GET", QStringLiteral("api/v1/localidades/estados/<>/municipios"), Access::Public,
                  Endpoint::answer([](const Call& call) { return citiesOf(call.args.at(0)); }));
+    // What a load balancer asks before sending work here.
+    m_routes.add("GET", QStringLiteral("health"), Access::Public,
+                 Endpoint::answer([this](const Call&) { return health(); }));
     // A liveness probe: the root is no resource, so other methods find nothing.
     m_routes.add("GET", QString(), Access::Public,
                  Endpoint::answer([](const Call&) { return HttpReply::message(200, QStringLiteral("vorak-server")); }));
@@ -89,6 +92,30 @@ HttpReply Api::getPicture(const QString& name)
         return notFound();
     // Names are never reused, so a picture never changes.
     return HttpReply::content(200, "image/jpeg", bytes, {{"Cache-Control", "public, max-age=31536000, immutable"}});
+}
+
+HttpReply Api::health()
+{
+    const auto answer = [](int status, const char* state) {
+        HttpReply reply = HttpReply::json(status, {{QStringLiteral("status"), QString::fromLatin1(state)}});
+        reply.headers.append({QByteArray("Cache-Control"), QByteArray("no-store")});
+        return reply;
+    };
+    if (m_draining)
+        return answer(503, "stopping");
+    // A process that cannot reach its database would fail every request sent to it.
+    try {
+        m_store.select(QStringLiteral("SELECT 1"));
+    } catch (const StoreError& e) {
+        if (!m_databaseFailing)
+            qWarning("Health probe: the database does not answer: %s", e.what());
+        m_databaseFailing = true;
+        return answer(503, "database unavailable");
+    }
+    if (m_databaseFailing)
+        qWarning("Health probe: the database answers again");
+    m_databaseFailing = false;
+    return answer(200, "ok");
 }
 
 HttpReply Api::catalogue(const QStringList& rest, const HttpRequest& request)

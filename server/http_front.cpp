@@ -5,6 +5,7 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +18,9 @@ constexpr const char* receivedProperty = "vorakReceived";
 constexpr const char* refusedProperty = "vorakRefused";
 constexpr const char* drainedProperty = "vorakDrained";
 constexpr const char* expectedProperty = "vorakExpected";
+constexpr const char* answeringProperty = "vorakAnswering"; // answers under way on the connection
+// How long a stop leaves idle connections open.
+constexpr int idleCloseDelayMs = 500;
 // What a refused client may still send before its connection is cut.
 constexpr qint64 drainLimit = 256ll * 1024 * 1024;
 
@@ -56,9 +60,20 @@ void writeReply(QHttpServerResponder& responder, const HttpReply& reply)
     responder.writeBody(reply.body);
 }
 
-QCoro::Task<> answer(HttpFront::Handler handler, HttpRequest request, QHttpServerResponder responder, bool log)
+int answering(const QTcpSocket* socket)
+{
+    return socket->property(answeringProperty).toInt();
+}
+
+QCoro::Task<> answer(HttpFront::Handler handler, HttpRequest request, QHttpServerResponder responder, bool log,
+                     QPointer<GuardedTcpServer> listener)
 {
     QPointer<QTcpSocket> socket = responder.socket();
+    // However this ends, the connection stops waiting for this answer.
+    const auto ended = qScopeGuard([listener, socket] {
+        if (listener && socket)
+            listener->answerEnded(socket);
+    });
     QElapsedTimer timer;
     timer.start();
     const QByteArray line =
@@ -70,11 +85,15 @@ QCoro::Task<> answer(HttpFront::Handler handler, HttpRequest request, QHttpServe
         qWarning("Request failed: %s", e.what());
         reply = HttpReply::message(500, QStringLiteral("Internal error"));
     } catch (...) {
+        qWarning("Request failed with an unknown exception");
         reply = HttpReply::message(500, QStringLiteral("Internal error"));
     }
     // Writing to a connection the client has closed would crash the HTTP layer.
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         co_return;
+    // A process that is stopping closes each connection after its answer.
+    if (listener && listener->draining())
+        reply.headers.append({QByteArray("Connection"), QByteArray("close")});
     writeReply(responder, reply);
     if (log) {
         std::fprintf(stderr, "%s %d %lld bytes %.1f ms\n", line.constData(), reply.status,
@@ -143,11 +162,73 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
     // Connected before the HTTP layer takes the socket, so this looks at
     // every chunk before the layer buffers it.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { inspect(socket); });
-    connect(socket, &QTcpSocket::bytesWritten, this, [socket] {
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] {
         if (!socket->property(refusedProperty).toBool())
             socket->setProperty(receivedProperty, 0);
+        // An answer written just before the drain began: nothing more to do here.
+        if (m_draining && answering(socket) == 0)
+            socket->disconnectFromHost();
     });
+    m_open.insert(socket);
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
     addPendingConnection(socket);
+}
+
+void GuardedTcpServer::drain()
+{
+    if (m_draining)
+        return;
+    m_draining = true;
+    close();
+    for (QTcpSocket* socket : QSet<QTcpSocket*>(m_open)) { // aborting one removes it
+        if (socket->property(refusedProperty).toBool())
+            socket->abort();
+    }
+    announceIfClosed();
+    // Idle connections stay open a moment: a request a proxy sends on one
+    // meanwhile is answered (with "Connection: close") instead of being cut
+    // by a close that crosses it on the wire.
+    QTimer::singleShot(idleCloseDelayMs, this, [this] {
+        for (QTcpSocket* socket : QSet<QTcpSocket*>(m_open)) { // closing one removes it
+            if (m_open.contains(socket))
+                closeIfIdle(socket);
+        }
+    });
+}
+
+void GuardedTcpServer::announceIfClosed()
+{
+    if (m_draining && m_open.isEmpty() && !m_announced) {
+        m_announced = true;
+        emit allClosed();
+    }
+}
+
+void GuardedTcpServer::closeIfIdle(QTcpSocket* socket)
+{
+    // A request partly received is finished like one being answered.
+    if (answering(socket) == 0 && socket->property(receivedProperty).toLongLong() == 0)
+        socket->disconnectFromHost();
+}
+
+void GuardedTcpServer::forget(QTcpSocket* socket)
+{
+    if (m_open.remove(socket))
+        announceIfClosed();
+}
+
+void GuardedTcpServer::answerStarted(QTcpSocket* socket)
+{
+    socket->setProperty(answeringProperty, answering(socket) + 1);
+}
+
+void GuardedTcpServer::answerEnded(QTcpSocket* socket)
+{
+    const int left = answering(socket) - 1;
+    socket->setProperty(answeringProperty, left);
+    if (m_draining && left == 0)
+        socket->disconnectFromHost();
 }
 
 void GuardedTcpServer::inspect(QTcpSocket* socket)
@@ -224,6 +305,8 @@ quint16 HttpFront::start(const QHostAddress& address, quint16 port)
         delete tcp;
         return 0;
     }
+    connect(tcp, &GuardedTcpServer::allClosed, this, &HttpFront::drained);
+    m_listener = tcp;
     bind(tcp);
     return tcp->serverPort();
 }
@@ -245,8 +328,18 @@ bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     copy.headers = request.headers();
     copy.body = request.body();
     copy.peer = request.remoteAddress().toString();
-    answer(m_handler, std::move(copy), std::move(responder), m_accessLog);
+    if (m_listener)
+        m_listener->answerStarted(socket);
+    answer(m_handler, std::move(copy), std::move(responder), m_accessLog, m_listener);
     return true;
+}
+
+void HttpFront::drain()
+{
+    if (m_listener)
+        m_listener->drain();
+    else
+        emit drained();
 }
 
 void HttpFront::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)

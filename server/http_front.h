@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrlQuery>
@@ -50,6 +52,18 @@ class GuardedTcpServer : public QTcpServer
 public:
     GuardedTcpServer(qint64 maxBodyBytes, QObject* httpLayer, QObject* parent = nullptr);
 
+    // Stops listening; idle connections close after a moment, the others
+    // after their answers. Emits allClosed() once none is left.
+    void drain();
+    bool draining() const { return m_draining; }
+    int openConnections() const { return int(m_open.size()); }
+    // The HTTP layer counts the answers under way on a connection.
+    void answerStarted(class QTcpSocket* socket);
+    void answerEnded(class QTcpSocket* socket);
+
+signals:
+    void allClosed();
+
 protected:
     void incomingConnection(qintptr descriptor) override;
 
@@ -57,9 +71,15 @@ private:
     void inspect(class QTcpSocket* socket);
     void refuse(class QTcpSocket* socket, qint64 expected);
     void answerTooLarge(class QTcpSocket* socket);
+    void closeIfIdle(class QTcpSocket* socket);
+    void forget(class QTcpSocket* socket);
+    void announceIfClosed();
 
     qint64 m_maxBodyBytes;
     QObject* m_httpLayer;
+    QSet<class QTcpSocket*> m_open; // connections not closed yet
+    bool m_draining = false;
+    bool m_announced = false;
 };
 
 // The HTTP layer: every request goes to one asynchronous handler, whose
@@ -76,6 +96,14 @@ public:
     quint16 start(const QHostAddress& address, quint16 port);
     // One line per answer on the standard error: method, path, status, bytes sent, time taken.
     void setAccessLog(bool on) { m_accessLog = on; }
+    // Refuses new connections and finishes the requests under way, each
+    // answered with "Connection: close"; emits drained() when every
+    // connection is closed.
+    void drain();
+    int openConnections() const { return m_listener ? m_listener->openConnections() : 0; }
+
+signals:
+    void drained();
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -85,4 +113,5 @@ private:
     Handler m_handler;
     qint64 m_maxBodyBytes;
     bool m_accessLog = false;
+    QPointer<GuardedTcpServer> m_listener;
 };

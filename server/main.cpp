@@ -12,9 +12,12 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,13 +31,21 @@ void onSignal(int)
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM end the event loop, so the database closes cleanly.
-void quitOnSignals(QCoreApplication& app)
+// The first SIGINT or SIGTERM starts a graceful stop; another one quits at once.
+void stopOnSignals(QCoreApplication& app, std::function<void()> gracefulStop)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(notifier, &QSocketNotifier::activated, &app,
+                     [gracefulStop = std::move(gracefulStop), received = 0]() mutable {
+                         char byte = 0;
+                         [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+                         if (++received == 1)
+                             gracefulStop();
+                         else
+                             QCoreApplication::quit();
+                     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -110,8 +121,31 @@ int main(int argc, char** argv)
     std::fprintf(stdout, "vorak-server listening on http://%s:%u\n", qPrintable(config.listenAddress.toString()), port);
     std::fflush(stdout);
 
-    quitOnSignals(app);
+    // A stop lets a load balancer see this process go (the health probe says
+    // so), refuses new connections, answers the requests under way, and then
+    // quits; after the grace period it quits anyway.
+    bool unfinished = false;
+    QObject::connect(&front, &HttpFront::drained, &app, &QCoreApplication::quit);
+    stopOnSignals(app, [&] {
+        std::fprintf(stderr, "Stopping: answering the requests under way (at most %d s)\n",
+                     config.shutdownGraceSeconds);
+        std::fflush(stderr);
+        handler.startDraining();
+        front.drain();
+        QTimer::singleShot(config.shutdownGraceSeconds * 1000, &app, [&] {
+            std::fprintf(stderr, "Stopping anyway after %d s; connections still open: %d\n",
+                         config.shutdownGraceSeconds, front.openConnections());
+            unfinished = true;
+            QCoreApplication::quit();
+        });
+    });
     const int code = app.exec();
     store.close();
+    if (unfinished) {
+        // Work still running on the workers would hold up the exit past the grace period.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(code);
+    }
     return code;
 }

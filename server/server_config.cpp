@@ -69,6 +69,10 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
         {QStringLiteral("access-log"),
          QStringLiteral("Write a line per answer (method, path, status, bytes, milliseconds) on the standard error "
                         "(VORAK_SERVER_ACCESS_LOG=1).")},
+        {QStringLiteral("shutdown-grace"),
+         QStringLiteral("Seconds a stop (SIGTERM, SIGINT) waits for the requests under way before quitting anyway "
+                        "(VORAK_SERVER_SHUTDOWN_GRACE, default 20)."),
+         QStringLiteral("seconds")},
     });
     if (!parser.parse(arguments)) {
         error = parser.errorText();
@@ -137,5 +141,13 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
     if (!proxies)
         return false;
     config.trustedProxies = *proxies;
+    const int grace = pick(parser, QStringLiteral("shutdown-grace"), env, "VORAK_SERVER_SHUTDOWN_GRACE",
+                           QString::number(config.shutdownGraceSeconds))
+                          .toInt(&ok);
+    if (!ok || grace < 0 || grace > 3600) {
+        error = QStringLiteral("The shutdown grace is a number of seconds from 0 to 3600");
+        return false;
+    }
+    config.shutdownGraceSeconds = grace;
     return true;
 }

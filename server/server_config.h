@@ -24,6 +24,7 @@ struct ServerConfig
     qint64 maxBodyBytes = 64ll * 1024 * 1024;
     TrustedProxies trustedProxies; // whose X-Forwarded-For names the client; none by default
     bool accessLog = false;        // a line per answer on the standard error
+    int shutdownGraceSeconds = 20; // how long a stop waits for the requests under way
 
     // Options first, then environment variables, then defaults. Fills `error`
     // and answers false when something given is unusable.

@@ -83,6 +83,23 @@ public:
         m_process.reset();
     }
 
+    // SIGTERM, as a service manager sends to stop the server.
+    void terminate()
+    {
+        if (running())
+            m_process->terminate();
+    }
+    // The exit code once the process has ended by itself, or -1 if it crashed
+    // or is still running after `timeoutMs`.
+    int waitForExit(int timeoutMs)
+    {
+        if (!m_process)
+            return -1;
+        if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(timeoutMs))
+            return -1;
+        return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+    }
+
     bool running() const { return m_process && m_process->state() == QProcess::Running; }
     quint16 port() const { return m_port; }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }

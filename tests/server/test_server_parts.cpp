@@ -1,17 +1,25 @@
 // Parts of vorak-server that are plain logic: the bounded answer cache,
 // which address a request is counted under behind reverse proxies, the
-// reading of the city list, JSON written as text and compressed answers.
+// reading of the city list, JSON written as text, compressed answers and
+// what the health probe tells a load balancer.
 
 #include "answer_cache.h"
+#include "api.h"
 #include "city_list.h"
 #include "content_coding.h"
+#include "coro_test.h"
 #include "gunzip.h"
 #include "json_text.h"
+#include "picture_store.h"
 #include "server_config.h"
+#include "sign_in_admin.h"
+#include "store.h"
 #include "trusted_proxies.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -256,6 +264,88 @@ private slots:
         QVERIFY(packed.size() < json.size() / 5);
         QCOMPARE(gunzip(packed), json);
         QCOMPARE(gunzip(ContentCoding::gzip(QByteArray())), QByteArray());
+    }
+
+    void shutdownGraceSetting_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<int>("seconds"); // -1: refused
+        QTest::newRow("default") << QStringList() << QByteArray() << 20;
+        QTest::newRow("option") << QStringList{QStringLiteral("--shutdown-grace"), QStringLiteral("5")} << QByteArray()
+                                << 5;
+        QTest::newRow("environment") << QStringList() << QByteArray("45") << 45;
+        QTest::newRow("none at all") << QStringList{QStringLiteral("--shutdown-grace"), QStringLiteral("0")}
+                                     << QByteArray() << 0;
+        QTest::newRow("negative") << QStringList{QStringLiteral("--shutdown-grace"), QStringLiteral("-1")}
+                                  << QByteArray() << -1;
+        QTest::newRow("not a number") << QStringList() << QByteArray("soon") << -1;
+    }
+
+    void shutdownGraceSetting()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, environment);
+        QFETCH(int, seconds);
+        if (environment.isNull())
+            qunsetenv("VORAK_SERVER_SHUTDOWN_GRACE");
+        else
+            qputenv("VORAK_SERVER_SHUTDOWN_GRACE", environment);
+        ServerConfig config;
+        QString error;
+        const bool ok =
+            ServerConfig::fromArguments(QStringList{QStringLiteral("vorak-server")} + arguments, config, error);
+        qunsetenv("VORAK_SERVER_SHUTDOWN_GRACE");
+        QCOMPARE(ok, seconds >= 0);
+        if (ok)
+            QCOMPARE(config.shutdownGraceSeconds, seconds);
+        else
+            QVERIFY(error.contains(QLatin1String("shutdown grace")));
+    }
+
+    void healthProbe_data()
+    {
+        QTest::addColumn<bool>("stopping");
+        QTest::addColumn<bool>("databaseGone");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("serving") << false << false << 200 << QStringLiteral("ok");
+        QTest::newRow("stopping") << true << false << 503 << QStringLiteral("stopping");
+        QTest::newRow("database gone") << false << true << 503 << QStringLiteral("database unavailable");
+    }
+
+    void healthProbe()
+    {
+        QFETCH(bool, stopping);
+        QFETCH(bool, databaseGone);
+        QFETCH(int, status);
+        QFETCH(QString, state);
+        QTemporaryDir data;
+        ServerConfig config;
+        config.dataDir = data.path();
+        config.publicBaseUrl = QStringLiteral("http://127.0.0.1:1");
+        config.catalogBaseUrl = config.publicBaseUrl + QStringLiteral("/catalog");
+        QString error;
+        Store store;
+        QVERIFY2(store.open(config, error), qPrintable(error));
+        PictureStore pictures(data.filePath(QStringLiteral("pictures")));
+        QVERIFY2(pictures.prepare(error), qPrintable(error));
+        QNetworkAccessManager network;
+        TokenVerifier verifier(config, &network);
+        SignInAdmin admin(config, &network);
+        Api api(config, store, pictures, verifier, admin);
+        if (stopping)
+            api.startDraining();
+        if (databaseGone)
+            store.close();
+
+        HttpRequest request;
+        request.method = "GET";
+        request.segments = QStringList{QStringLiteral("health")};
+        const HttpReply reply = await(api.handle(request));
+        QCOMPARE(reply.status, status);
+        QCOMPARE(QJsonDocument::fromJson(reply.body).object(), (QJsonObject{{QStringLiteral("status"), state}}));
+        QVERIFY(reply.headers.contains({QByteArray("Cache-Control"), QByteArray("no-store")}));
     }
 };
 

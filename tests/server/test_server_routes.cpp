@@ -57,6 +57,7 @@ private slots:
         row("catalogue, wrong method", "DELETE", "/loja/nobody", false, 405);
         row("account requests, wrong method", "GET", "/users", false, 405);
         row("liveness probe", "GET", "/", false, 200);
+        row("health probe", "GET", "/health", false, 200);
         row("root takes no other method", "POST", "/", false, 404);
     }
 
