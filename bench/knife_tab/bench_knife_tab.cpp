@@ -18,7 +18,9 @@
 // relays. "server" is from the request's last byte handed to the server to
 // the answer's first byte; "wire" from the request to the answer's last byte
 // handed to the application; "app" from there to the list shown (inflating
-// the rest, the disk cache, decoding, sorting); "draw" the first page painted.
+// the rest, the disk cache, decoding, sorting); "draw" the first page painted;
+// "cpu" the time the event loop's thread worked in all (the figure to trust
+// on a busy machine).
 
 #include "coro_test.h"
 #include "fake_facilities.h"
@@ -35,6 +37,7 @@
 #include "services/auth/firebase_auth_client.h"
 #include "services/auth_user_service.h"
 #include "services/knife_service.h"
+#include "utils/api_vorak_brovantil.h"
 #include "utils/deployment_settings.h"
 #include "views/knifes/knife_page.h"
 #include "views/knifes/knife_table_view.h"
@@ -45,6 +48,7 @@
 #include <QEventLoop>
 #include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPixmap>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -56,9 +60,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <deque>
 #include <future>
+
+#include <zlib.h>
 
 namespace {
 
@@ -66,6 +73,13 @@ qint64 nowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // What the proxy saw since the last reset; times in steady-clock nanoseconds, 0 = not yet.
@@ -273,6 +287,7 @@ struct Round
     double wire = 0;
     double app = 0;
     double draw = 0;
+    double cpu = 0; // the event loop's thread working, whatever the wall clock did
     qint64 up = 0;
     qint64 down = 0;
     int status = 0;
@@ -288,6 +303,7 @@ double median(QList<double> values)
 Round measureLoad(KnifePage* page, LinkThread& link)
 {
     link.marks.reset();
+    const double cpuBefore = threadCpuMs();
     const qint64 start = nowNs();
     drive(page->getKnifes());
     const qint64 shown = nowNs();
@@ -299,6 +315,7 @@ Round measureLoad(KnifePage* page, LinkThread& link)
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     round.total = ms(painted - start);
     round.draw = ms(painted - shown);
+    round.cpu = threadCpuMs() - cpuBefore;
     const qint64 lastOut = link.marks.answerLastOut;
     round.server = ms(link.marks.answerFirstIn - link.marks.requestHandedOn);
     round.wire = ms(lastOut - start);
@@ -322,13 +339,83 @@ void printRow(const char* link, const char* kind, const QList<Round>& rounds, do
     };
     const double total = pick([](const Round& r) { return r.total; });
     const double bytes = pick([](const Round& r) { return r.up + r.down; });
-    std::printf("%-11s %-22s %4d %8.0f %7.0f %7.0f %7.0f %6.0f %9.1f %9.1f %6d  %s\n", link, kind,
+    std::printf("%-11s %-22s %4d %8.0f %7.0f %7.0f %7.0f %6.0f %7.0f %9.1f %9.1f %6d  %s\n", link, kind,
                 rounds.first().status, total, pick([](const Round& r) { return r.server; }),
                 pick([](const Round& r) { return r.wire; }), pick([](const Round& r) { return r.app; }),
-                pick([](const Round& r) { return r.draw; }), pick([](const Round& r) { return r.up; }) / 1e3,
-                pick([](const Round& r) { return r.down; }) / 1e3, rounds.first().rows,
-                total <= goalMs && bytes <= 3e6 ? "met" : "MISSED");
+                pick([](const Round& r) { return r.draw; }), pick([](const Round& r) { return r.cpu; }),
+                pick([](const Round& r) { return r.up; }) / 1e3, pick([](const Round& r) { return r.down; }) / 1e3,
+                rounds.first().rows, total <= goalMs && bytes <= 3e6 ? "met" : "MISSED");
     std::fflush(stdout);
+}
+
+// The answer as it came, gzipped: the manager inflates only when it asked for gzip itself.
+QByteArray gzippedList(const QString& url, const QString& token)
+{
+    QNetworkAccessManager plain;
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Authorization", token.toUtf8());
+    request.setRawHeader("Accept-Encoding", "gzip");
+    std::unique_ptr<QNetworkReply> reply(plain.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    return reply->readAll();
+}
+
+QByteArray gunzip(const QByteArray& gzipped)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    QByteArray text;
+    char chunk[256 * 1024];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzipped.constData()));
+    stream.avail_in = uInt(gzipped.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        status = inflate(&stream, Z_NO_FLUSH);
+        text.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? text : QByteArray();
+}
+
+// Where the application's share goes: each step on its own, on the same answer.
+void printSteps(KnifePage* page, const QString& url, const QString& token, int rounds)
+{
+    const QByteArray gzipped = gzippedList(url, token);
+    QList<double> inflating, reading, decoding, drawing;
+    qsizetype textSize = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer step;
+        step.start();
+        const QByteArray text = gunzip(gzipped);
+        inflating << step.nsecsElapsed() / 1e6;
+        textSize = text.size();
+        step.restart();
+        if (QAbstractNetworkCache* cache = HttpHelper::client().cache()) {
+            std::unique_ptr<QIODevice> kept(cache->data(QUrl(url)));
+            const QByteArray bytes = kept ? kept->readAll() : QByteArray();
+            reading << step.nsecsElapsed() / 1e6;
+        }
+        step.restart();
+        QList<KnifePtr> knives = ResponseAPI::fromBytes(std::string_view(text.constData(), size_t(text.size())))
+                                     .knifes.value_or(QList<KnifePtr>());
+        decoding << step.nsecsElapsed() / 1e6;
+        step.restart();
+        page->showLoadedKnives(std::move(knives));
+        QCoreApplication::processEvents();
+        const QPixmap drawn = page->grab();
+        drawing << step.nsecsElapsed() / 1e6;
+    }
+    std::printf("the application's steps on the same answer (%.2f MB gzipped, %.1f MB of text), medians:\n",
+                gzipped.size() / 1e6, textSize / 1e6);
+    std::printf("  inflate %.0f ms, read from the disk cache %.0f ms, decode %.0f ms, list and first page drawn %.0f "
+                "ms\n",
+                median(inflating), median(reading), median(decoding), median(drawing));
 }
 
 } // namespace
@@ -422,8 +509,8 @@ int main(int argc, char** argv)
     if (!written)
         written = std::make_shared<Knife>(*page->allKnives().first());
 
-    std::printf("%-11s %-22s %4s %8s %7s %7s %7s %6s %9s %9s %6s  %s\n", "link", "case", "code", "total ms", "server",
-                "wire", "app", "draw", "up KB", "down KB", "rows", "goal");
+    std::printf("%-11s %-22s %4s %8s %7s %7s %7s %6s %7s %9s %9s %6s  %s\n", "link", "case", "code", "total ms",
+                "server", "wire", "app", "draw", "cpu", "up KB", "down KB", "rows", "goal");
     struct Shape
     {
         const char* name;
@@ -463,6 +550,9 @@ int main(int argc, char** argv)
         printRow(shape.name, "revisit, no write", revisit, shape.goalMs);
         printRow(shape.name, "nothing kept on disk", nothingKept, shape.goalMs);
     }
+    link.shape.bitsPerSecond = 0;
+    link.shape.latencyNs = 0;
+    printSteps(page, ApiVorakBrovantil::knifes() + *user->id, **token->value, rounds);
     std::printf("goals: loopback <= 300 ms, 20 Mbit/s 50 ms <= 2000 ms, <= 3 MB on the wire; medians of %d rounds\n",
                 rounds);
 
