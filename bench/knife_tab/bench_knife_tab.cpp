@@ -20,7 +20,11 @@
 // handed to the application; "app" from there to the list shown (inflating
 // the rest, the disk cache, decoding, sorting); "draw" the first page painted;
 // "cpu" the time the event loop's thread worked in all (the figure to trust
-// on a busy machine).
+// on a busy machine). The paced link has no slow start and no handshake (the
+// connection is kept alive from the write), so a real link of that shape is
+// somewhat slower. Where fresh memory is dear (some virtual machines),
+// GLIBC_TUNABLES=glibc.malloc.mmap_threshold=134217728 shows how much of
+// "app" goes to the kernel handing out pages for the 24 MB buffers.
 
 #include "coro_test.h"
 #include "fake_facilities.h"
