@@ -7,7 +7,8 @@
 // after a change), a revisit with no write (a revalidation: 304) and a visit
 // with nothing kept on disk. Each case runs on loopback and through a link
 // paced to 20 Mbit/s each way with 50 ms one-way latency; the table shows the
-// median of the rounds.
+// median of the rounds. A last row repeats the revisit with Qt's stock disk
+// cache in place of the application's.
 //
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 //   cmake --build build-rel --target bench_knife_tab
@@ -52,6 +53,7 @@
 #include <QEventLoop>
 #include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QTcpServer>
@@ -515,6 +517,19 @@ int main(int argc, char** argv)
 
     std::printf("%-11s %-22s %4s %8s %7s %7s %7s %6s %7s %9s %9s %6s  %s\n", "link", "case", "code", "total ms",
                 "server", "wire", "app", "draw", "cpu", "up KB", "down KB", "rows", "goal");
+    // A change of one knife, as the page makes before it reloads.
+    auto writing = [&]() -> QCoro::Task<> {
+        written->isPublic = !written->isPublic;
+        // Each await in a statement of its own: g++ 12 mishandles co_await inside ?:.
+        std::optional<ResponseAPI> answer;
+        if (written->isPublic)
+            answer = co_await KnifeService::publish(written);
+        else
+            answer = co_await KnifeService::unpublish(written);
+        if (!answer)
+            std::fprintf(stderr, "the write was refused\n");
+    };
+    const auto writeOne = [&] { drive(writing()); };
     struct Shape
     {
         const char* name;
@@ -531,19 +546,7 @@ int main(int argc, char** argv)
         // One load first, so the first round finds what a running application has.
         (void)measureLoad(page, link);
         for (int i = 0; i < rounds; ++i) {
-            // A change of one knife, as the page makes before it reloads.
-            written->isPublic = !written->isPublic;
-            auto writing = [&]() -> QCoro::Task<> {
-                // Each await in a statement of its own: g++ 12 mishandles co_await inside ?:.
-                std::optional<ResponseAPI> answer;
-                if (written->isPublic)
-                    answer = co_await KnifeService::publish(written);
-                else
-                    answer = co_await KnifeService::unpublish(written);
-                if (!answer)
-                    std::fprintf(stderr, "the write was refused\n");
-            };
-            drive(writing());
+            writeOne();
             afterWrite << measureLoad(page, link);
             revisit << measureLoad(page, link);
             if (QAbstractNetworkCache* cache = HttpHelper::client().cache())
@@ -557,6 +560,21 @@ int main(int argc, char** argv)
     link.shape.bitsPerSecond = 0;
     link.shape.latencyNs = 0;
     printSteps(page, ApiVorakBrovantil::knifes() + *user->id, **token->value, rounds);
+    // Last, as it replaces the application's cache for good: the same revisit
+    // with Qt's stock disk cache, which writes the kept answer again on every 304.
+    if (auto* kept = qobject_cast<QNetworkDiskCache*>(HttpHelper::client().cache())) {
+        auto* stock = new QNetworkDiskCache;
+        stock->setCacheDirectory(kept->cacheDirectory());
+        stock->setMaximumCacheSize(kept->maximumCacheSize());
+        HttpHelper::client().setCache(stock);
+        QList<Round> revisit;
+        for (int i = 0; i < rounds; ++i) {
+            writeOne();
+            (void)measureLoad(page, link);
+            revisit << measureLoad(page, link);
+        }
+        printRow("loopback", "revisit, stock cache", revisit, 300);
+    }
     std::printf("goals: loopback <= 300 ms, 20 Mbit/s 50 ms <= 2000 ms, <= 3 MB on the wire; medians of %d rounds\n",
                 rounds);
 
