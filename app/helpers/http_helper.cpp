@@ -112,7 +112,7 @@ bool revalidatedOnEveryUse(const QNetworkCacheMetaData& meta)
 }
 
 // On a 304 the stock cache rewrites the whole kept file to refresh its dates,
-// a kilobyte at a time: about a third of a second for the list of 10,000
+// a kilobyte at a time: 24 MB read and written again for the list of 10,000
 // knives. An answer revalidated on every use gains nothing from fresher
 // dates, so a 304 that confirms its tag leaves the file as it is.
 class AnswerCache : public QNetworkDiskCache
