@@ -97,6 +97,40 @@ QCoro::Task<std::optional<ResponseAPI>> send(Method method, QString url, std::op
     co_return envelope;
 }
 
+QByteArray headerOf(const QNetworkCacheMetaData& meta, const QByteArray& name)
+{
+    for (const auto& [key, value] : meta.rawHeaders()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool revalidatedOnEveryUse(const QNetworkCacheMetaData& meta)
+{
+    return headerOf(meta, "Cache-Control").toLower().contains("no-cache");
+}
+
+// On a 304 the stock cache rewrites the whole kept file to refresh its dates,
+// a kilobyte at a time: 24 MB read and written again for the list of 10,000
+// knives. An answer revalidated on every use gains nothing from fresher
+// dates, so a 304 that confirms its tag leaves the file as it is.
+class AnswerCache : public QNetworkDiskCache
+{
+public:
+    using QNetworkDiskCache::QNetworkDiskCache;
+
+    void updateMetaData(const QNetworkCacheMetaData& fresh) override
+    {
+        const QNetworkCacheMetaData kept = metaData(fresh.url());
+        const QByteArray tag = headerOf(kept, "ETag");
+        if (kept.isValid() && !tag.isEmpty() && tag == headerOf(fresh, "ETag") && revalidatedOnEveryUse(kept) &&
+            revalidatedOnEveryUse(fresh))
+            return;
+        QNetworkDiskCache::updateMetaData(fresh);
+    }
+};
+
 } // namespace
 
 QNetworkAccessManager& HttpHelper::client()
@@ -120,7 +154,7 @@ void HttpHelper::keepAnswersFor(std::optional<QString> uid)
     if (root.isEmpty())
         return;
     if (!cache) {
-        cache = new QNetworkDiskCache(&manager);
+        cache = new AnswerCache(&manager);
         // A list of ten thousand knives is about 24 MB as text.
         cache->setMaximumCacheSize(256ll * 1024 * 1024);
         manager.setCache(cache);

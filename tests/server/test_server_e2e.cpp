@@ -39,6 +39,8 @@
 #include <QNetworkDiskCache>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 QStringList texts(const QList<std::shared_ptr<Knife>>& knives)
@@ -55,6 +57,22 @@ int filesUnder(const QString& folder)
     for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
         ++count;
     return count;
+}
+
+// The identity on disk (inode) of the file the cache keeps an answer in; 0 if none.
+// Writing the answer again makes a new file.
+quint64 keptFileIdentity(QNetworkDiskCache& cache, const QUrl& url)
+{
+    for (QDirIterator it(cache.cacheDirectory(), {QStringLiteral("*.d")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        struct stat status
+        {
+        };
+        if (cache.fileMetaData(path).url() == url && ::stat(QFile::encodeName(path).constData(), &status) == 0)
+            return status.st_ino;
+    }
+    return 0;
 }
 
 } // namespace
@@ -222,15 +240,20 @@ private slots:
         }
         (void)m_server.standardError();
         const auto first = await(KnifeService::getKnifes(m_user));
+        auto* cache = qobject_cast<QNetworkDiskCache*>(HttpHelper::client().cache());
+        QVERIFY(cache && cache->cacheDirectory().startsWith(m_paths->cachePath()));
+        const QUrl listUrl(m_server.baseUrl() + QStringLiteral("/knifes/") + *m_user->id);
+        const quint64 keptBefore = keptFileIdentity(*cache, listUrl);
+        QVERIFY(keptBefore);
         const auto second = await(KnifeService::getKnifes(m_user));
+        // The 304 confirmed the kept answer: its file is read, not written again.
+        QCOMPARE(keptFileIdentity(*cache, listUrl), keptBefore);
         QCOMPARE(first.size(), 2);
         QCOMPARE(texts(second), texts(first));
         const QByteArray list = "GET /knifes/" + m_user->id->toUtf8();
         QByteArray log = m_server.standardError();
         QVERIFY2(log.contains(list + " 200 ") && log.contains(list + " 304 0 bytes"), log.constData());
-        auto* cache = qobject_cast<QNetworkDiskCache*>(HttpHelper::client().cache());
-        QVERIFY(cache && cache->cacheDirectory().startsWith(m_paths->cachePath()));
-        QVERIFY(cache->metaData(QUrl(m_server.baseUrl() + QStringLiteral("/knifes/") + *m_user->id)).isValid());
+        QVERIFY(cache->metaData(listUrl).isValid());
 
         // A change is seen at the next visit.
         auto edited = std::make_shared<Knife>(*first.first());
