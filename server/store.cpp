@@ -98,9 +98,23 @@ constexpr Seed classificationSeeds[] = {
     {"CO", "Coleção", "collectorsPiece", "Peça de coleção"},
 };
 
+// Any fixed number: the key of the lock migrating processes share.
+constexpr qint64 migrationLock = 0x766f72616b;
+
 QString describe(const QSqlError& error)
 {
     return error.text().isEmpty() ? QStringLiteral("database error") : error.text();
+}
+
+StoreError failure(const QSqlError& error, bool sqlite)
+{
+    // PostgreSQL names the condition by its SQLSTATE; SQLite by its (extended) result code.
+    const QString code = error.nativeErrorCode();
+    const bool duplicate = sqlite ? code == QLatin1String("2067") || code == QLatin1String("1555") ||
+                                        (code == QLatin1String("19") &&
+                                         error.databaseText().contains(QLatin1String("UNIQUE constraint failed")))
+                                  : code == QLatin1String("23505");
+    return StoreError(describe(error).toStdString(), duplicate);
 }
 
 } // namespace
@@ -184,6 +198,34 @@ int Store::schemaVersion()
 
 void Store::migrate()
 {
+    // Processes starting together on a new database would all create the
+    // same tables: one migrates, the others wait for it and find it done.
+    if (m_sqlite) {
+        migrateSteps();
+        return;
+    }
+    exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(migrationLock));
+    try {
+        migrateSteps();
+    } catch (...) {
+        unlockMigration();
+        throw;
+    }
+    unlockMigration();
+}
+
+void Store::unlockMigration()
+{
+    try {
+        exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(migrationLock));
+    } catch (const StoreError& e) {
+        // Released with the connection anyway.
+        qWarning("Cannot release the migration lock: %s", e.what());
+    }
+}
+
+void Store::migrateSteps()
+{
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
     const QList<QStringList> steps = migrations();
     const int current = schemaVersion();
@@ -250,15 +292,15 @@ void Store::run(QSqlQuery& query, const QString& sql, const QVariantList& params
     // Statements without values run directly: PostgreSQL cannot prepare schema changes.
     if (params.isEmpty()) {
         if (!query.exec(sql))
-            throw StoreError(describe(query.lastError()).toStdString());
+            throw failure(query.lastError(), m_sqlite);
         return;
     }
     if (!query.prepare(sql))
-        throw StoreError(describe(query.lastError()).toStdString());
+        throw failure(query.lastError(), m_sqlite);
     for (const QVariant& value : params)
         query.addBindValue(value);
     if (!query.exec())
-        throw StoreError(describe(query.lastError()).toStdString());
+        throw failure(query.lastError(), m_sqlite);
 }
 
 void Store::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& visit)
@@ -336,7 +378,7 @@ void Store::commit()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.commit())
-        throw StoreError(describe(db.lastError()).toStdString());
+        throw failure(db.lastError(), m_sqlite);
 }
 
 void Store::rollback()

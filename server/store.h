@@ -17,6 +17,14 @@ class StoreError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    StoreError(const std::string& what, bool duplicate) : std::runtime_error(what), m_duplicate(duplicate) {}
+
+    // A write refused because a UNIQUE column already holds the value: what a
+    // read-then-write loses to another request (or process) writing between.
+    bool duplicate() const { return m_duplicate; }
+
+private:
+    bool m_duplicate = false;
 };
 
 // The database: one SQLite file in the data folder, or PostgreSQL when a
@@ -72,6 +80,8 @@ private:
     void commit();
     void rollback();
     void migrate();
+    void migrateSteps();
+    void unlockMigration();
     void run(class QSqlQuery& query, const QString& sql, const QVariantList& params);
 
     QString m_connection;
