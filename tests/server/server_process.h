@@ -165,6 +165,13 @@ public:
     bool start(const QString& dataDir, const QStringList& extraArguments = {},
                const QList<QPair<QString, QString>>& env = {})
     {
+        return launch(dataDir, extraArguments, env) && waitUntilListening();
+    }
+
+    // start() in two steps, for several servers starting at once.
+    bool launch(const QString& dataDir, const QStringList& extraArguments = {},
+                const QList<QPair<QString, QString>>& env = {})
+    {
         m_process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const auto& [name, value] : env) {
@@ -189,8 +196,11 @@ public:
         if (!databaseUrl.isEmpty() && !extraArguments.contains(QStringLiteral("--database-url")))
             arguments << QStringLiteral("--database-url") << databaseUrl;
         m_process->start(QStringLiteral(VORAK_SERVER_PATH), arguments);
-        if (!m_process->waitForStarted(10000))
-            return false;
+        return m_process->waitForStarted(10000);
+    }
+
+    bool waitUntilListening()
+    {
         static const QRegularExpression ready(QStringLiteral("listening on http://[^:]+:(\\d+)"));
         QByteArray output;
         QElapsedTimer timer;
