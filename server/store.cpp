@@ -4,6 +4,7 @@
 #include "text_rules.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -166,12 +167,19 @@ bool Store::open(const ServerConfig& config, QString& error)
     }
     try {
         if (m_sqlite) {
+            exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+            // Processes starting together on a new file would all create the
+            // same tables: one migrates, the others wait for it and find it done.
+            QLockFile migrating(QDir(config.dataDir).filePath(QStringLiteral("vorak.db.migrating")));
+            if (!migrating.tryLock(60000))
+                throw StoreError("Another server process is still preparing the database");
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA foreign_keys=ON"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+            migrateSteps();
+        } else {
+            migrate();
         }
-        migrate();
     } catch (const StoreError& e) {
         error = QString::fromUtf8(e.what());
         return false;
@@ -198,12 +206,7 @@ int Store::schemaVersion()
 
 void Store::migrate()
 {
-    // Processes starting together on a new database would all create the
-    // same tables: one migrates, the others wait for it and find it done.
-    if (m_sqlite) {
-        migrateSteps();
-        return;
-    }
+    // As for the SQLite file in open(): one process migrates at a time.
     exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(migrationLock));
     try {
         migrateSteps();

@@ -79,7 +79,7 @@ private:
     void begin();
     void commit();
     void rollback();
-    void migrate();
+    void migrate(); // PostgreSQL
     void migrateSteps();
     void unlockMigration();
     void run(class QSqlQuery& query, const QString& sql, const QVariantList& params);

@@ -102,8 +102,9 @@ private:
     static QString clusterUrl(QString& error)
     {
         QString url = qEnvironmentVariable("VORAK_TEST_DATABASE_URL");
-        if (url.isEmpty()) {
-            QFile file(qEnvironmentVariable("VORAK_TEST_DATABASE_URL_FILE"));
+        const QString urlFile = qEnvironmentVariable("VORAK_TEST_DATABASE_URL_FILE");
+        if (url.isEmpty() && !urlFile.isEmpty()) {
+            QFile file(urlFile);
             if (file.open(QIODevice::ReadOnly))
                 url = QString::fromUtf8(file.readAll()).trimmed();
         }
