@@ -292,18 +292,52 @@ QList<QVariantMap> Store::select(const QString& sql, const QVariantList& params)
 
 void Store::run(QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
-    // Statements without values run directly: PostgreSQL cannot prepare schema changes.
-    if (params.isEmpty()) {
-        if (!query.exec(sql))
-            throw failure(query.lastError(), m_sqlite);
+    if (attempt(query, sql, params))
         return;
-    }
-    if (!query.prepare(sql))
+    const QSqlError error = query.lastError();
+    if (!reconnectIfLost())
+        throw failure(error, m_sqlite);
+    const bool forwardOnly = query.isForwardOnly();
+    query = QSqlQuery(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(forwardOnly);
+    if (!attempt(query, sql, params))
         throw failure(query.lastError(), m_sqlite);
+}
+
+bool Store::attempt(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    // Statements without values run directly: PostgreSQL cannot prepare schema changes.
+    if (params.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
     for (const QVariant& value : params)
         query.addBindValue(value);
-    if (!query.exec())
-        throw failure(query.lastError(), m_sqlite);
+    return query.exec();
+}
+
+// A PostgreSQL server may drop the connection (a restart, a fail-over, an
+// idle limit on the way): without a new one every later request would fail
+// until this process restarts. Not inside a transaction, whose earlier
+// statements went with the old connection.
+bool Store::reconnectIfLost()
+{
+    if (m_sqlite || m_inTransaction)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    {
+        QSqlQuery probe(db);
+        if (db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
+            return false; // the connection is fine: the statement itself failed
+    }
+    db.close();
+    if (!db.open()) {
+        qWarning("The database connection was lost and cannot be made again: %s",
+                 qPrintable(db.lastError().driverText()));
+        return false;
+    }
+    qWarning("The database connection was lost and made again");
+    return true;
 }
 
 void Store::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& visit)
@@ -373,12 +407,15 @@ int Store::update(const QString& table, const QVariantMap& columns, const QStrin
 
 void Store::begin()
 {
-    if (!QSqlDatabase::database(m_connection, false).transaction())
+    if (!QSqlDatabase::database(m_connection, false).transaction() &&
+        (!reconnectIfLost() || !QSqlDatabase::database(m_connection, false).transaction()))
         throw StoreError("Cannot start a transaction");
+    m_inTransaction = true;
 }
 
 void Store::commit()
 {
+    m_inTransaction = false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.commit())
         throw failure(db.lastError(), m_sqlite);
@@ -386,5 +423,6 @@ void Store::commit()
 
 void Store::rollback()
 {
+    m_inTransaction = false;
     QSqlDatabase::database(m_connection, false).rollback();
 }

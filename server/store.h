@@ -83,7 +83,10 @@ private:
     void migrateSteps();
     void unlockMigration();
     void run(class QSqlQuery& query, const QString& sql, const QVariantList& params);
+    bool attempt(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    bool reconnectIfLost();
 
     QString m_connection;
     bool m_sqlite = true;
+    bool m_inTransaction = false;
 };

@@ -1067,6 +1067,37 @@ private slots:
         QCOMPARE(models(second), QStringList{QStringLiteral("Primeira")});
     }
 
+    // A PostgreSQL server may drop a connection (a restart, a fail-over): the
+    // server makes a new one instead of failing every request from then on.
+    void aLostDatabaseConnectionIsMadeAgain()
+    {
+        if (!TestStore::postgres())
+            QSKIP("An SQLite file has no connection to lose");
+        const QString uid = QStringLiteral("otto");
+        const QString path = QStringLiteral("/knifes/") + userId(uid);
+        const auto dropServerConnections = [this] {
+            int dropped = 0;
+            {
+                QSqlDatabase db = TestStore::open(m_data.path(), QStringLiteral("dropper"));
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                              "WHERE datname = current_database() AND pid <> pg_backend_pid()")) &&
+                    query.next())
+                    dropped = query.value(0).toInt();
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("dropper"));
+            return dropped;
+        };
+        QCOMPARE(dropServerConnections(), 1);
+        QCOMPARE(get(path, uid).status, 200);
+        QCOMPARE(dropServerConnections(), 1);
+        const QJsonObject knife = createKnife(uid, knifeBody(QStringLiteral("Reconectada"), QStringLiteral("R-1")));
+        QVERIFY(isObjectId(knife.value(QStringLiteral("_id"))));
+        QCOMPARE(get(path, uid).json().value(QStringLiteral("knifes")).toArray().size(), 1);
+    }
+
     // Last: restarts the server.
     void dataSurvivesARestart()
     {
