@@ -69,6 +69,8 @@ public:
             return {};
         QUrl own(cluster);
         own.setPath(QLatin1Char('/') + name);
+        if (made.isEmpty())
+            qAddPostRoutine(&TestStore::dropAll);
         made.insert(dataDir, own.toString());
         return own.toString();
     }
@@ -97,6 +99,19 @@ private:
     {
         static QHash<QString, QString> byDataDir;
         return byDataDir;
+    }
+
+    // A cluster brought by the caller keeps nothing of the test's.
+    static void dropAll()
+    {
+        QString error;
+        const QUrl cluster(clusterUrl(error));
+        for (const QString& url : std::as_const(databases())) {
+            const QString name = QUrl(url).path().mid(1);
+            if (!run(cluster, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), error))
+                qWarning("%s", qPrintable(error));
+        }
+        databases().clear();
     }
 
     static QString clusterUrl(QString& error)
