@@ -186,6 +186,29 @@ private slots:
         }
     }
 
+    // A process starting sweeps the pictures no record names; in a shared
+    // folder one of them may be another's, written a moment ago, whose
+    // record is on its way.
+    void aStartingProcessSparesPicturesJustWrittenByAnother()
+    {
+        const QString fresh = QString(32, QLatin1Char('c')) + QStringLiteral(".jpg");
+        const QString stale = QString(32, QLatin1Char('d')) + QStringLiteral(".jpg");
+        for (const QString& name : {fresh, stale}) {
+            QFile file(m_pictures.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(QByteArray::fromBase64(jpegBase64().toLatin1())) > 0 && file.flush());
+            if (name == stale)
+                QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2 * 3600),
+                                         QFileDevice::FileModificationTime));
+        }
+        ServerProcess third;
+        QVERIFY(third.start(m_data.path(), {QStringLiteral("--picture-dir"), m_pictures.path()},
+                            {{QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"), QStringLiteral("127.0.0.1:9")}}));
+        QVERIFY(QFile::exists(m_pictures.filePath(fresh)));
+        QVERIFY(!QFile::exists(m_pictures.filePath(stale)));
+        QVERIFY(QFile::remove(m_pictures.filePath(fresh)));
+    }
+
     // The slug check reads before it writes: a racing writer in the other
     // process must lose with the same answer as a checked one.
     void aSlugRacedForThroughBothHasOneOwner()
