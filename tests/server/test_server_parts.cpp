@@ -1,7 +1,8 @@
 // Parts of vorak-server that are plain logic: the bounded answer cache,
 // which address a request is counted under behind reverse proxies, the
-// reading of the city list, JSON written as text, compressed answers and the
-// sweep of a picture folder that several processes share.
+// reading of the city list, JSON written as text, compressed answers, the
+// sweep of a picture folder that several processes share and how the store
+// (SQLite, or PostgreSQL as for the other server tests) reports a lost race.
 
 #include "answer_cache.h"
 #include "city_list.h"
@@ -10,6 +11,8 @@
 #include "json_text.h"
 #include "picture_store.h"
 #include "server_config.h"
+#include "server_process.h"
+#include "store.h"
 #include "trusted_proxies.h"
 
 #include <QJsonArray>
@@ -195,6 +198,46 @@ private slots:
         qunsetenv("VORAK_PICTURE_DIR");
         QVERIFY2(ok, qPrintable(error));
         QCOMPARE(config.pictureDir, folder);
+    }
+
+    // A write that loses a race for a unique value is told apart from other
+    // failures, so that it can be answered as the check it slipped past.
+    void duplicateWritesAreToldApart_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("unique column") << QStringLiteral("INSERT INTO users (id, uid, created, updated) "
+                                                         "VALUES ('u2', 'same', 'now', 'now')")
+                                       << true;
+        QTest::newRow("primary key") << QStringLiteral("INSERT INTO users (id, uid, created, updated) "
+                                                       "VALUES ('u1', 'other', 'now', 'now')")
+                                     << true;
+        QTest::newRow("missing value") << QStringLiteral("INSERT INTO users (id, uid, created, updated) "
+                                                         "VALUES ('u3', NULL, 'now', 'now')")
+                                       << false;
+        QTest::newRow("unknown table") << QStringLiteral("INSERT INTO nowhere (id) VALUES ('u4')") << false;
+    }
+
+    void duplicateWritesAreToldApart()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, duplicate);
+        VORAK_REQUIRE_TEST_STORE();
+        QTemporaryDir folder;
+        ServerConfig config;
+        config.dataDir = folder.path();
+        QString error;
+        config.databaseUrl = TestStore::databaseUrl(folder.path(), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Store store;
+        QVERIFY2(store.open(config, error), qPrintable(error));
+        store.exec(QStringLiteral("INSERT INTO users (id, uid, created, updated) VALUES ('u1', 'same', 'now', 'now')"));
+        try {
+            store.exec(sql);
+            QFAIL("the write was taken");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.duplicate(), duplicate);
+        }
     }
 
     // Another process on the same folder may have written a picture whose
