@@ -243,6 +243,43 @@ private slots:
         }
     }
 
+    // A user has one store: creating it through both at once makes one,
+    // and neither request fails.
+    void aStoreCreatedThroughBothAtOnceIsOne()
+    {
+        constexpr int rounds = 10;
+        QList<Call> calls;
+        for (int round = 0; round < rounds; ++round) {
+            const QString uid = QStringLiteral("twin-%1").arg(round);
+            userId(uid);
+            for (const int server : {0, 1}) {
+                const QJsonObject body{{QStringLiteral("storeName"), QStringLiteral("Loja %1").arg(server)},
+                                       {QStringLiteral("slug"), QStringLiteral("gemea-%1").arg(round)}};
+                calls << Call{"POST", url(server, QStringLiteral("/store-profile")), jsonBytes(body), token(uid)};
+            }
+        }
+        const QList<HttpAnswer> answers = allAtOnce(calls);
+        for (int round = 0; round < rounds; ++round) {
+            // The first write creates (201); the other finds it and updates it (200), or
+            // raced it and became an update (201 too). Never a failure.
+            QList<int> statuses{answers.at(2 * round).status, answers.at(2 * round + 1).status};
+            std::sort(statuses.begin(), statuses.end());
+            QVERIFY2(statuses == (QList<int>{200, 201}) || statuses == (QList<int>{201, 201}),
+                     qPrintable(QStringLiteral("round %1: %2 %3\n%4")
+                                    .arg(round)
+                                    .arg(statuses.at(0))
+                                    .arg(statuses.at(1))
+                                    .arg(QString::fromUtf8(logs()))));
+            const QString uid = QStringLiteral("twin-%1").arg(round);
+            const QJsonObject mine =
+                httpCall("GET", url(round % 2, QStringLiteral("/store-profile/me")), {}, token(uid))
+                    .json()
+                    .value(QStringLiteral("storeProfile"))
+                    .toObject();
+            QCOMPARE(mine.value(QStringLiteral("slug")).toString(), QStringLiteral("gemea-%1").arg(round));
+        }
+    }
+
     void everyPublicViewIsCounted()
     {
         const QString uid = QStringLiteral("dora");
