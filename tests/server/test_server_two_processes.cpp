@@ -247,7 +247,7 @@ private slots:
     // and neither request fails.
     void aStoreCreatedThroughBothAtOnceIsOne()
     {
-        constexpr int rounds = 10;
+        constexpr int rounds = 20;
         QList<Call> calls;
         for (int round = 0; round < rounds; ++round) {
             const QString uid = QStringLiteral("twin-%1").arg(round);
