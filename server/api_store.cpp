@@ -88,20 +88,47 @@ HttpReply Api::writeStoreProfile(const User& me, const HttpRequest& request, boo
     const QString now = TextRules::nowIso();
     columns[QStringLiteral("updated")] = now;
     // Creating when a profile exists updates it: a user has one store.
+    bool activeByDefault = false;
     if (!old) {
         columns[QStringLiteral("id")] = TextRules::newObjectId();
         columns[QStringLiteral("user_id")] = me.id;
         columns[QStringLiteral("created")] = now;
-        if (!columns.contains(QStringLiteral("is_active")))
+        activeByDefault = !columns.contains(QStringLiteral("is_active"));
+        if (activeByDefault)
             columns[QStringLiteral("is_active")] = 0;
     }
-    m_store.transaction([&] {
-        if (old)
-            m_store.update(kStoreProfiles, columns, QStringLiteral("user_id = ?"), {me.id});
-        else
-            m_store.insert(kStoreProfiles, columns);
-        m_store.raiseDataVersion(me.id);
-    });
+    const auto write = [&](bool exists) {
+        m_store.transaction([&] {
+            if (exists)
+                m_store.update(kStoreProfiles, columns, QStringLiteral("user_id = ?"), {me.id});
+            else
+                m_store.insert(kStoreProfiles, columns);
+            m_store.raiseDataVersion(me.id);
+        });
+    };
+    try {
+        write(old.has_value());
+    } catch (const StoreError& e) {
+        if (!e.duplicate())
+            throw;
+        // Another request (of this process or another) wrote between the
+        // check above and this write: the slug went to someone else, or the
+        // user's own profile was just made.
+        const QString slug = text(columns.value(QStringLiteral("slug")));
+        const auto owner = slug.isEmpty() ? std::nullopt
+                                          : m_store.selectOne(QStringLiteral("SELECT user_id FROM store_profiles "
+                                                                             "WHERE slug = ?"),
+                                                              {slug});
+        if (owner && owner->value(QStringLiteral("user_id")).toString() != me.id)
+            return HttpReply::message(409, QStringLiteral("The slug is taken"));
+        if (old || !storeOf(me.id))
+            throw;
+        for (const char* column : {"id", "user_id", "created"})
+            columns.remove(QLatin1String(column));
+        if (activeByDefault)
+            columns.remove(QStringLiteral("is_active"));
+        write(true);
+    }
     return storeAnswer(me, old ? 200 : 201, QStringLiteral("Store profile saved"));
 }
 

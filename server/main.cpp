@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    PictureStore pictures(QDir(config.dataDir).filePath(QStringLiteral("pictures")));
+    PictureStore pictures(config.pictureDir);
     if (!pictures.prepare(error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;

@@ -1,7 +1,9 @@
 #include "picture_store.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -220,14 +222,28 @@ void PictureStore::remove(const QStringList& names) const
         remove(name);
 }
 
-int PictureStore::sweep(const QSet<QString>& referenced) const
+int PictureStore::sweep(const QSet<QString>& referenced, qint64 marginSeconds) const
 {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QHash<QString, bool> removable; // by picture
+    const auto mayGo = [&](const QString& base) {
+        auto known = removable.constFind(base);
+        if (known != removable.constEnd())
+            return *known;
+        // A copy is made only after its picture is in place, so a copy
+        // without its picture is what an interrupted removal left.
+        const QFileInfo picture(path(base));
+        const bool old = !picture.exists() || picture.lastModified().secsTo(now) >= marginSeconds;
+        removable.insert(base, old);
+        return old;
+    };
     int removed = 0;
     const QStringList files = QDir(m_folder).entryList(QDir::Files);
     for (const QString& name : files) {
-        if (isName(name) && !referenced.contains(baseOf(name))) {
+        const QString base = baseOf(name);
+        if (isName(name) && !referenced.contains(base) && mayGo(base)) {
             QFile::remove(path(name));
-            if (name == baseOf(name))
+            if (name == base)
                 ++removed;
         }
     }

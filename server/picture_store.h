@@ -59,9 +59,14 @@ public:
     QByteArray read(const QString& name) const;
     void remove(const QString& name) const;
     void remove(const QStringList& names) const;
+    // Another process sharing the folder may have written a picture whose
+    // record it has not written yet: the sweep leaves pictures younger than this.
+    static constexpr qint64 sweepMarginSeconds = 3600;
+
     // Removes every stored file not named in `referenced`, with its copies
-    // (left over by an interrupted write); answers how many pictures went.
-    int sweep(const QSet<QString>& referenced) const;
+    // (left over by an interrupted write), unless written within the margin;
+    // copies whose picture is gone go at once. Answers how many pictures went.
+    int sweep(const QSet<QString>& referenced, qint64 marginSeconds = sweepMarginSeconds) const;
 
     // A picture's own name or one of its copies'.
     static bool isName(const QString& name);

@@ -45,6 +45,10 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
          QStringLiteral("PostgreSQL connection, postgresql://user:password@host:port/name (VORAK_DATABASE_URL); "
                         "without it an SQLite file in the data folder."),
          QStringLiteral("url")},
+        {QStringLiteral("picture-dir"),
+         QStringLiteral("Folder of the pictures (VORAK_PICTURE_DIR, default <data folder>/pictures); processes "
+                        "sharing one database share this folder too."),
+         QStringLiteral("folder")},
         {QStringLiteral("public-url"),
          QStringLiteral("Base URL under which clients reach this server (VORAK_SERVER_PUBLIC_URL)."),
          QStringLiteral("url")},
@@ -108,6 +112,9 @@ bool ServerConfig::fromArguments(const QStringList& arguments, ServerConfig& con
     config.dataDir =
         QDir(pick(parser, QStringLiteral("data-dir"), env, "VORAK_SERVER_DATA", defaultData)).absolutePath();
     config.databaseUrl = pick(parser, QStringLiteral("database-url"), env, "VORAK_DATABASE_URL", QString());
+    config.pictureDir = QDir(pick(parser, QStringLiteral("picture-dir"), env, "VORAK_PICTURE_DIR",
+                                  QDir(config.dataDir).filePath(QStringLiteral("pictures"))))
+                            .absolutePath();
 
     const QString host = config.listenAddress.isLoopback() || config.listenAddress == QHostAddress::AnyIPv4 ||
                                  config.listenAddress == QHostAddress::Any

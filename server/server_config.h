@@ -14,6 +14,7 @@ struct ServerConfig
     quint16 port = 8080;
     QString dataDir;                                       // SQLite file and pictures
     QString databaseUrl;                                   // postgresql://user:password@host:port/name; empty = SQLite
+    QString pictureDir;                                    // default <dataDir>/pictures; one for every process
     QString publicBaseUrl;                                 // how clients reach this server; no trailing slash
     QString catalogBaseUrl;                                // where the public catalogue lives; no trailing slash
     QString projectId = QStringLiteral("vorak-brovantil"); // the hosted project; the local run names its own

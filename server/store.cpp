@@ -4,6 +4,7 @@
 #include "text_rules.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -98,9 +99,23 @@ constexpr Seed classificationSeeds[] = {
     {"CO", "Coleção", "collectorsPiece", "Peça de coleção"},
 };
 
+// Any fixed number: the key of the lock migrating processes share.
+constexpr qint64 migrationLock = 0x766f72616b;
+
 QString describe(const QSqlError& error)
 {
     return error.text().isEmpty() ? QStringLiteral("database error") : error.text();
+}
+
+StoreError failure(const QSqlError& error, bool sqlite)
+{
+    // PostgreSQL names the condition by its SQLSTATE; SQLite by its (extended) result code.
+    const QString code = error.nativeErrorCode();
+    const bool duplicate = sqlite ? code == QLatin1String("2067") || code == QLatin1String("1555") ||
+                                        (code == QLatin1String("19") &&
+                                         error.databaseText().contains(QLatin1String("UNIQUE constraint failed")))
+                                  : code == QLatin1String("23505");
+    return StoreError(describe(error).toStdString(), duplicate);
 }
 
 } // namespace
@@ -152,12 +167,19 @@ bool Store::open(const ServerConfig& config, QString& error)
     }
     try {
         if (m_sqlite) {
+            exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+            // Processes starting together on a new file would all create the
+            // same tables: one migrates, the others wait for it and find it done.
+            QLockFile migrating(QDir(config.dataDir).filePath(QStringLiteral("vorak.db.migrating")));
+            if (!migrating.tryLock(60000))
+                throw StoreError("Another server process is still preparing the database");
             exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             exec(QStringLiteral("PRAGMA foreign_keys=ON"));
             exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-            exec(QStringLiteral("PRAGMA busy_timeout=5000"));
+            migrateSteps();
+        } else {
+            migrate();
         }
-        migrate();
     } catch (const StoreError& e) {
         error = QString::fromUtf8(e.what());
         return false;
@@ -183,6 +205,29 @@ int Store::schemaVersion()
 }
 
 void Store::migrate()
+{
+    // As for the SQLite file in open(): one process migrates at a time.
+    exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(migrationLock));
+    try {
+        migrateSteps();
+    } catch (...) {
+        unlockMigration();
+        throw;
+    }
+    unlockMigration();
+}
+
+void Store::unlockMigration()
+{
+    try {
+        exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(migrationLock));
+    } catch (const StoreError& e) {
+        // Released with the connection anyway.
+        qWarning("Cannot release the migration lock: %s", e.what());
+    }
+}
+
+void Store::migrateSteps()
 {
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)"));
     const QList<QStringList> steps = migrations();
@@ -247,18 +292,52 @@ QList<QVariantMap> Store::select(const QString& sql, const QVariantList& params)
 
 void Store::run(QSqlQuery& query, const QString& sql, const QVariantList& params)
 {
-    // Statements without values run directly: PostgreSQL cannot prepare schema changes.
-    if (params.isEmpty()) {
-        if (!query.exec(sql))
-            throw StoreError(describe(query.lastError()).toStdString());
+    if (attempt(query, sql, params))
         return;
-    }
+    const QSqlError error = query.lastError();
+    if (!reconnectIfLost())
+        throw failure(error, m_sqlite);
+    const bool forwardOnly = query.isForwardOnly();
+    query = QSqlQuery(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(forwardOnly);
+    if (!attempt(query, sql, params))
+        throw failure(query.lastError(), m_sqlite);
+}
+
+bool Store::attempt(QSqlQuery& query, const QString& sql, const QVariantList& params)
+{
+    // Statements without values run directly: PostgreSQL cannot prepare schema changes.
+    if (params.isEmpty())
+        return query.exec(sql);
     if (!query.prepare(sql))
-        throw StoreError(describe(query.lastError()).toStdString());
+        return false;
     for (const QVariant& value : params)
         query.addBindValue(value);
-    if (!query.exec())
-        throw StoreError(describe(query.lastError()).toStdString());
+    return query.exec();
+}
+
+// A PostgreSQL server may drop the connection (a restart, a fail-over, an
+// idle limit on the way): without a new one every later request would fail
+// until this process restarts. Not inside a transaction, whose earlier
+// statements went with the old connection.
+bool Store::reconnectIfLost()
+{
+    if (m_sqlite || m_inTransaction)
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    {
+        QSqlQuery probe(db);
+        if (db.isOpen() && probe.exec(QStringLiteral("SELECT 1")))
+            return false; // the connection is fine: the statement itself failed
+    }
+    db.close();
+    if (!db.open()) {
+        qWarning("The database connection was lost and cannot be made again: %s",
+                 qPrintable(db.lastError().driverText()));
+        return false;
+    }
+    qWarning("The database connection was lost and made again");
+    return true;
 }
 
 void Store::scan(const QString& sql, const QVariantList& params, const std::function<void(const QSqlQuery&)>& visit)
@@ -328,18 +407,22 @@ int Store::update(const QString& table, const QVariantMap& columns, const QStrin
 
 void Store::begin()
 {
-    if (!QSqlDatabase::database(m_connection, false).transaction())
+    if (!QSqlDatabase::database(m_connection, false).transaction() &&
+        (!reconnectIfLost() || !QSqlDatabase::database(m_connection, false).transaction()))
         throw StoreError("Cannot start a transaction");
+    m_inTransaction = true;
 }
 
 void Store::commit()
 {
+    m_inTransaction = false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.commit())
-        throw StoreError(describe(db.lastError()).toStdString());
+        throw failure(db.lastError(), m_sqlite);
 }
 
 void Store::rollback()
 {
+    m_inTransaction = false;
     QSqlDatabase::database(m_connection, false).rollback();
 }

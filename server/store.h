@@ -17,6 +17,14 @@ class StoreError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    StoreError(const std::string& what, bool duplicate) : std::runtime_error(what), m_duplicate(duplicate) {}
+
+    // A write refused because a UNIQUE column already holds the value: what a
+    // read-then-write loses to another request (or process) writing between.
+    bool duplicate() const { return m_duplicate; }
+
+private:
+    bool m_duplicate = false;
 };
 
 // The database: one SQLite file in the data folder, or PostgreSQL when a
@@ -71,9 +79,14 @@ private:
     void begin();
     void commit();
     void rollback();
-    void migrate();
+    void migrate(); // PostgreSQL
+    void migrateSteps();
+    void unlockMigration();
     void run(class QSqlQuery& query, const QString& sql, const QVariantList& params);
+    bool attempt(QSqlQuery& query, const QString& sql, const QVariantList& params);
+    bool reconnectIfLost();
 
     QString m_connection;
     bool m_sqlite = true;
+    bool m_inTransaction = false;
 };

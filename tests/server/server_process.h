@@ -3,10 +3,17 @@
 // Runs a real vorak-server for a test: its own process on a free loopback
 // port with a data folder of the test's, plus a small blocking HTTP client
 // and sign-in tokens of the emulator's unsigned kind.
+//
+// With VORAK_TEST_STORE=postgresql the server keeps its records in
+// PostgreSQL instead of the SQLite file: a fresh database per data folder
+// (a restart on the same folder finds its records again), made in the
+// cluster that VORAK_TEST_DATABASE_URL, or the file VORAK_TEST_DATABASE_URL_FILE
+// names, reaches.
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 #include <QImage>
@@ -17,13 +24,153 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QUrl>
+#include <QUuid>
 
 #include <memory>
 
 #ifndef VORAK_SERVER_PATH
 #error "VORAK_SERVER_PATH names the vorak-server executable"
 #endif
+
+class TestStore
+{
+public:
+    static bool postgres() { return qgetenv("VORAK_TEST_STORE") == "postgresql"; }
+
+    // Empty when the chosen store is ready; otherwise why not.
+    static QString unavailable()
+    {
+        if (!postgres())
+            return {};
+        QString error;
+        clusterUrl(error);
+        return error;
+    }
+
+    // The --database-url of the server on `dataDir` (made on first use), or
+    // empty for SQLite. Fills `error` when the database cannot be made.
+    static QString databaseUrl(const QString& dataDir, QString& error)
+    {
+        if (!postgres())
+            return {};
+        auto& made = databases();
+        if (made.contains(dataDir))
+            return made.value(dataDir);
+        const QUrl cluster(clusterUrl(error));
+        if (!error.isEmpty())
+            return {};
+        const QString name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128);
+        if (!run(cluster, QStringLiteral("CREATE DATABASE ") + name, error))
+            return {};
+        QUrl own(cluster);
+        own.setPath(QLatin1Char('/') + name);
+        if (made.isEmpty())
+            qAddPostRoutine(&TestStore::dropAll);
+        made.insert(dataDir, own.toString());
+        return own.toString();
+    }
+
+    // A connection to the records of the server on `dataDir`, for tests that
+    // put a database back to what an older server left. Remove it after use.
+    static QSqlDatabase open(const QString& dataDir, const QString& connection)
+    {
+        if (!postgres()) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(dataDir + QStringLiteral("/vorak.db"));
+            db.open();
+            return db;
+        }
+        QString error;
+        const QUrl url(databaseUrl(dataDir, error));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        connect(db, url);
+        if (!error.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return db;
+    }
+
+private:
+    static QHash<QString, QString>& databases()
+    {
+        static QHash<QString, QString> byDataDir;
+        return byDataDir;
+    }
+
+    // A cluster brought by the caller keeps nothing of the test's.
+    static void dropAll()
+    {
+        QString error;
+        const QUrl cluster(clusterUrl(error));
+        for (const QString& url : std::as_const(databases())) {
+            const QString name = QUrl(url).path().mid(1);
+            if (!run(cluster, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), error))
+                qWarning("%s", qPrintable(error));
+        }
+        databases().clear();
+    }
+
+    static QString clusterUrl(QString& error)
+    {
+        QString url = qEnvironmentVariable("VORAK_TEST_DATABASE_URL");
+        const QString urlFile = qEnvironmentVariable("VORAK_TEST_DATABASE_URL_FILE");
+        if (url.isEmpty() && !urlFile.isEmpty()) {
+            QFile file(urlFile);
+            if (file.open(QIODevice::ReadOnly))
+                url = QString::fromUtf8(file.readAll()).trimmed();
+        }
+        if (url.isEmpty())
+            error = QStringLiteral("These tests run on PostgreSQL (VORAK_TEST_STORE=postgresql) but no cluster is "
+                                   "given: set VORAK_TEST_DATABASE_URL (scripts/postgres.sh starts one; ctest does "
+                                   "it by itself), or VORAK_TEST_SKIP_POSTGRES=1 to skip them.");
+        return url;
+    }
+
+    static bool connect(QSqlDatabase& db, const QUrl& url)
+    {
+        db.setHostName(url.host());
+        if (url.port() > 0)
+            db.setPort(url.port());
+        db.setUserName(url.userName());
+        db.setPassword(url.password());
+        db.setDatabaseName(url.path().mid(1));
+        return db.open();
+    }
+
+    static bool run(const QUrl& cluster, const QString& statement, QString& error)
+    {
+        const QString connection = QStringLiteral("test-store-admin");
+        bool done = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+            if (!connect(db, cluster)) {
+                error = QStringLiteral("Cannot reach the PostgreSQL cluster: ") + db.lastError().text();
+            } else {
+                QSqlQuery query(db);
+                done = query.exec(statement);
+                if (!done)
+                    error = statement + QStringLiteral(": ") + query.lastError().text();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        return done;
+    }
+};
+
+// What a test of the server on both stores calls first: fails with the reason
+// when the chosen store is not there, skips when PostgreSQL was opted out of.
+#define VORAK_REQUIRE_TEST_STORE()                                                                                     \
+    do {                                                                                                               \
+        if (TestStore::postgres() && qgetenv("VORAK_TEST_SKIP_POSTGRES") == "1")                                       \
+            QSKIP("PostgreSQL tests opted out (VORAK_TEST_SKIP_POSTGRES=1)");                                          \
+        const QString why = TestStore::unavailable();                                                                  \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                                                      \
+    } while (false)
 
 class ServerProcess
 {
@@ -33,6 +180,13 @@ public:
     // Starts the server; `env` entries override the test's environment.
     bool start(const QString& dataDir, const QStringList& extraArguments = {},
                const QList<QPair<QString, QString>>& env = {})
+    {
+        return launch(dataDir, extraArguments, env) && waitUntilListening();
+    }
+
+    // start() in two steps, for several servers starting at once.
+    bool launch(const QString& dataDir, const QStringList& extraArguments = {},
+                const QList<QPair<QString, QString>>& env = {})
     {
         m_process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -49,9 +203,20 @@ public:
         if (!extraArguments.contains(QStringLiteral("--project-id")))
             arguments << QStringLiteral("--project-id") << QStringLiteral("demo-vorak-brovantil");
         arguments << extraArguments;
-        m_process->start(QStringLiteral(VORAK_SERVER_PATH), arguments);
-        if (!m_process->waitForStarted(10000))
+        QString error;
+        const QString databaseUrl = TestStore::databaseUrl(dataDir, error);
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
             return false;
+        }
+        if (!databaseUrl.isEmpty() && !extraArguments.contains(QStringLiteral("--database-url")))
+            arguments << QStringLiteral("--database-url") << databaseUrl;
+        m_process->start(QStringLiteral(VORAK_SERVER_PATH), arguments);
+        return m_process->waitForStarted(10000);
+    }
+
+    bool waitUntilListening()
+    {
         static const QRegularExpression ready(QStringLiteral("listening on http://[^:]+:(\\d+)"));
         QByteArray output;
         QElapsedTimer timer;

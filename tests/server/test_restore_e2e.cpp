@@ -148,6 +148,7 @@ private:
 private slots:
     void initTestCase()
     {
+        VORAK_REQUIRE_TEST_STORE();
         if (emulatorHost().isEmpty())
             QSKIP("FIREBASE_AUTH_EMULATOR_HOST is not set (scripts/test starts the sign-in emulator)");
         if (httpCall("GET", QStringLiteral("http://") + emulatorHost() + QStringLiteral("/")).status != 200)

@@ -129,6 +129,7 @@ private:
 private slots:
     void initTestCase()
     {
+        VORAK_REQUIRE_TEST_STORE();
         QVERIFY(m_data.isValid());
         // Emulator mode only for its unsigned tokens; nothing here reaches an emulator.
         QVERIFY(m_server.start(m_data.path(), {},

@@ -126,6 +126,7 @@ private:
 private slots:
     void initTestCase()
     {
+        VORAK_REQUIRE_TEST_STORE();
         QVERIFY(m_data.isValid());
         m_admin.script = [this](const RecordedRequest& request) {
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
@@ -205,7 +206,7 @@ private slots:
         ServerProcess older;
         QVERIFY(older.start(data.path(), {}, adminEnvironment()));
         older.stop();
-        // Put the file back to what the servers before the keys left behind;
+        // Put the records back to what the servers before the keys left behind;
         // one description was changed by hand and must stay.
         const QHash<QString, QString> sentences{{"CZ", "Faca de cozinha"},
                                                 {"CH", "Faca de churrasco"},
@@ -218,17 +219,19 @@ private slots:
                                                 {"UT", "Utilitária da casa"},
                                                 {"CO", "Peça de coleção"}};
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rewind"));
-            db.setDatabaseName(data.filePath(QStringLiteral("vorak.db")));
-            QVERIFY(db.open());
-            QSqlQuery query(db);
-            for (auto it = sentences.constBegin(); it != sentences.constEnd(); ++it) {
-                QVERIFY(query.prepare(QStringLiteral("UPDATE classifications SET description = ? WHERE acronym = ?")));
-                query.addBindValue(it.value());
-                query.addBindValue(it.key());
-                QVERIFY(query.exec() && query.numRowsAffected() == 1);
+            QSqlDatabase db = TestStore::open(data.path(), QStringLiteral("rewind"));
+            QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+            {
+                QSqlQuery query(db);
+                for (auto it = sentences.constBegin(); it != sentences.constEnd(); ++it) {
+                    QVERIFY(
+                        query.prepare(QStringLiteral("UPDATE classifications SET description = ? WHERE acronym = ?")));
+                    query.addBindValue(it.value());
+                    query.addBindValue(it.key());
+                    QVERIFY(query.exec() && query.numRowsAffected() == 1);
+                }
+                QVERIFY(query.exec(QStringLiteral("UPDATE schema_meta SET value = '1' WHERE name = 'version'")));
             }
-            QVERIFY(query.exec(QStringLiteral("UPDATE schema_meta SET value = '1' WHERE name = 'version'")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("rewind"));
@@ -1062,6 +1065,37 @@ private slots:
         QCOMPARE(models(second), (QStringList{QStringLiteral("Primeira"), QStringLiteral("Segunda")}));
         QCOMPARE(call("DELETE", path, {{QStringLiteral("id"), oid(knife)}}, uid).status, 200);
         QCOMPARE(models(second), QStringList{QStringLiteral("Primeira")});
+    }
+
+    // A PostgreSQL server may drop a connection (a restart, a fail-over): the
+    // server makes a new one instead of failing every request from then on.
+    void aLostDatabaseConnectionIsMadeAgain()
+    {
+        if (!TestStore::postgres())
+            QSKIP("An SQLite file has no connection to lose");
+        const QString uid = QStringLiteral("otto");
+        const QString path = QStringLiteral("/knifes/") + userId(uid);
+        const auto dropServerConnections = [this] {
+            int dropped = 0;
+            {
+                QSqlDatabase db = TestStore::open(m_data.path(), QStringLiteral("dropper"));
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                              "WHERE datname = current_database() AND pid <> pg_backend_pid()")) &&
+                    query.next())
+                    dropped = query.value(0).toInt();
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("dropper"));
+            return dropped;
+        };
+        QCOMPARE(dropServerConnections(), 1);
+        QCOMPARE(get(path, uid).status, 200);
+        QCOMPARE(dropServerConnections(), 1);
+        const QJsonObject knife = createKnife(uid, knifeBody(QStringLiteral("Reconectada"), QStringLiteral("R-1")));
+        QVERIFY(isObjectId(knife.value(QStringLiteral("_id"))));
+        QCOMPARE(get(path, uid).json().value(QStringLiteral("knifes")).toArray().size(), 1);
     }
 
     // Last: restarts the server.

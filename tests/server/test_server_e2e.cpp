@@ -94,6 +94,7 @@ private:
 private slots:
     void initTestCase()
     {
+        VORAK_REQUIRE_TEST_STORE();
         if (const auto missing = emulatorMissing())
             QSKIP(*missing);
         QVERIFY(m_data.isValid() && m_documents.isValid());

@@ -1,7 +1,9 @@
 // Parts of vorak-server that are plain logic: the bounded answer cache,
 // which address a request is counted under behind reverse proxies, the
-// reading of the city list, JSON written as text, compressed answers and
-// what the health probe tells a load balancer.
+// reading of the city list, JSON written as text, compressed answers, what
+// the health probe tells a load balancer, the sweep of a picture folder that
+// several processes share and how the store (SQLite, or PostgreSQL as for the
+// other server tests) reports a lost race.
 
 #include "answer_cache.h"
 #include "api.h"
@@ -12,6 +14,7 @@
 #include "json_text.h"
 #include "picture_store.h"
 #include "server_config.h"
+#include "server_process.h"
 #include "sign_in_admin.h"
 #include "store.h"
 #include "trusted_proxies.h"
@@ -167,6 +170,119 @@ private slots:
         if (!trustedAddress.isEmpty())
             QVERIFY(config.trustedProxies.contains(QHostAddress(trustedAddress)));
         QVERIFY(!config.trustedProxies.contains(QHostAddress(QStringLiteral("203.0.113.5"))));
+    }
+
+    void pictureFolderSetting_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<QString>("folder");
+        const QStringList data{QStringLiteral("--data-dir"), QStringLiteral("/srv/vorak")};
+        QTest::newRow("under the data folder") << data << QByteArray() << QStringLiteral("/srv/vorak/pictures");
+        QTest::newRow("option") << data + QStringList{QStringLiteral("--picture-dir"), QStringLiteral("/mnt/shared")}
+                                << QByteArray() << QStringLiteral("/mnt/shared");
+        QTest::newRow("environment") << data << QByteArray("/mnt/env") << QStringLiteral("/mnt/env");
+        QTest::newRow("option before environment")
+            << data + QStringList{QStringLiteral("--picture-dir"), QStringLiteral("/mnt/shared")}
+            << QByteArray("/mnt/env") << QStringLiteral("/mnt/shared");
+    }
+
+    void pictureFolderSetting()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, environment);
+        QFETCH(QString, folder);
+        if (environment.isNull())
+            qunsetenv("VORAK_PICTURE_DIR");
+        else
+            qputenv("VORAK_PICTURE_DIR", environment);
+        ServerConfig config;
+        QString error;
+        const bool ok =
+            ServerConfig::fromArguments(QStringList{QStringLiteral("vorak-server")} + arguments, config, error);
+        qunsetenv("VORAK_PICTURE_DIR");
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(config.pictureDir, folder);
+    }
+
+    // A write that loses a race for a unique value is told apart from other
+    // failures, so that it can be answered as the check it slipped past.
+    void duplicateWritesAreToldApart_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("duplicate");
+        QTest::newRow("unique column") << QStringLiteral("INSERT INTO users (id, uid, created, updated) "
+                                                         "VALUES ('u2', 'same', 'now', 'now')")
+                                       << true;
+        QTest::newRow("primary key") << QStringLiteral("INSERT INTO users (id, uid, created, updated) "
+                                                       "VALUES ('u1', 'other', 'now', 'now')")
+                                     << true;
+        QTest::newRow("missing value") << QStringLiteral("INSERT INTO users (id, uid, created, updated) "
+                                                         "VALUES ('u3', NULL, 'now', 'now')")
+                                       << false;
+        QTest::newRow("unknown table") << QStringLiteral("INSERT INTO nowhere (id) VALUES ('u4')") << false;
+    }
+
+    void duplicateWritesAreToldApart()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, duplicate);
+        VORAK_REQUIRE_TEST_STORE();
+        QTemporaryDir folder;
+        ServerConfig config;
+        config.dataDir = folder.path();
+        QString error;
+        config.databaseUrl = TestStore::databaseUrl(folder.path(), error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Store store;
+        QVERIFY2(store.open(config, error), qPrintable(error));
+        store.exec(QStringLiteral("INSERT INTO users (id, uid, created, updated) VALUES ('u1', 'same', 'now', 'now')"));
+        try {
+            store.exec(sql);
+            QFAIL("the write was taken");
+        } catch (const StoreError& e) {
+            QCOMPARE(e.duplicate(), duplicate);
+        }
+    }
+
+    // Another process on the same folder may have written a picture whose
+    // record is not written yet: only what is old enough to be a leftover goes.
+    void sweepSparesYoungPictures_data()
+    {
+        QTest::addColumn<bool>("withPicture");
+        QTest::addColumn<bool>("referenced");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("referenced, old") << true << true << 7200 << true;
+        QTest::newRow("unreferenced, just written") << true << false << 5 << true;
+        QTest::newRow("unreferenced, within the margin") << true << false << 3000 << true;
+        QTest::newRow("unreferenced, old") << true << false << 7200 << false;
+        QTest::newRow("copy of a removed picture, just written") << false << false << 5 << false;
+    }
+
+    void sweepSparesYoungPictures()
+    {
+        QFETCH(bool, withPicture);
+        QFETCH(bool, referenced);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, kept);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString name = QString(32, QLatin1Char('b')) + QStringLiteral(".jpg");
+        QStringList files{PictureStore::variantName(name, 400)};
+        if (withPicture)
+            files << name;
+        const QDateTime written = QDateTime::currentDateTimeUtc().addSecs(-ageSeconds);
+        for (const QString& file : files) {
+            QFile out(folder.filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write("jpeg") == 4 && out.flush());
+            QVERIFY(out.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        const PictureStore store(folder.path());
+        const int removed = store.sweep(referenced ? QSet<QString>{name} : QSet<QString>{});
+        for (const QString& file : files)
+            QCOMPARE(QFile::exists(folder.filePath(file)), kept);
+        QCOMPARE(removed, withPicture && !kept ? 1 : 0);
     }
 
     // A damaged list is refused whole: served, it would pass off states as having no cities.
