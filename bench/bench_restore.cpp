@@ -9,6 +9,7 @@
 // The backup is written by a child process of this program, so the peak RSS
 // measured here is the restore's own.
 
+#include "emulator_account.h"
 #include "folder_paths.h"
 #include "backup_fixture.h"
 #include "coro_test.h"
@@ -222,13 +223,8 @@ int main(int argc, char** argv)
     platform.registry.provide<FilePicker>(picker);
     platform.registry.provide<CredentialStore>(std::make_shared<MemoryCredentialStore>());
     Localization::instance().initialize();
-    FirebaseAuthClient::Settings settings;
-    settings.apiKey = DeploymentSettings::current().firebase.apiKey;
-    settings.emulatorHost = emulator;
-    FirebaseAuthClient auth(settings);
-    SignInSession::setCurrent(&auth);
-    const QString email = QStringLiteral("bench.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch());
-    if (!runTask(auth.createUserWithEmailAndPassword(email, QStringLiteral("secret123")))->error.empty())
+    const std::unique_ptr<FirebaseAuthClient> auth = signUpFreshAccount(QStringLiteral("bench"));
+    if (!auth)
         return 1;
     const auto envelope = runTask(AuthUserService::get());
     if (!envelope->value || !*envelope->value || !(*envelope->value)->authUser)
@@ -304,7 +300,7 @@ int main(int argc, char** argv)
     std::printf("peak RSS             %.0f MB\n", peakRssKb() / 1024.0);
     std::printf("longest loop stall   %lld ms, in \"%s\", %.0f ms of it working (%d over 50 ms, %d over 100 ms)\n",
                 longestStall, qPrintable(longestStallStage), longestStallWork, stallsOver50, stallsOver100);
-    (void)runTask(auth.deleteAccount());
+    (void)runTask(auth->deleteAccount());
     SignInSession::setCurrent(nullptr);
     return 0;
 }

@@ -29,7 +29,9 @@
 
 #include "coro_test.h"
 #include "fake_facilities.h"
+#include "emulator_account.h"
 #include "folder_paths.h"
+#include "gunzip.h"
 #include "memory_credential_store.h"
 #include "server_process.h"
 
@@ -71,7 +73,6 @@
 #include <deque>
 #include <future>
 
-#include <zlib.h>
 
 namespace {
 
@@ -369,26 +370,6 @@ QByteArray gzippedList(const QString& url, const QString& token)
     return reply->readAll();
 }
 
-QByteArray gunzip(const QByteArray& gzipped)
-{
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    QByteArray text;
-    char chunk[256 * 1024];
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzipped.constData()));
-    stream.avail_in = uInt(gzipped.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        text.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END ? text : QByteArray();
-}
-
 // Where the application's share goes: each step on its own, on the same answer.
 void printSteps(KnifePage* page, const QString& url, const QString& token, int rounds)
 {
@@ -459,19 +440,14 @@ int main(int argc, char** argv)
     platform.registry.provide<Paths>(paths);
     platform.registry.provide<CredentialStore>(std::make_shared<MemoryCredentialStore>());
     Localization::instance().initialize();
-    FirebaseAuthClient::Settings settings;
-    settings.apiKey = DeploymentSettings::current().firebase.apiKey;
-    settings.emulatorHost = emulator;
-    FirebaseAuthClient auth(settings);
-    SignInSession::setCurrent(&auth);
-    const QString email = QStringLiteral("bench.tab.%1@example.com").arg(QDateTime::currentMSecsSinceEpoch());
-    if (!runTask(auth.createUserWithEmailAndPassword(email, QStringLiteral("secret123")))->error.empty())
+    const std::unique_ptr<FirebaseAuthClient> auth = signUpFreshAccount(QStringLiteral("bench.tab"));
+    if (!auth)
         return 1;
     const auto envelope = runTask(AuthUserService::get());
     if (!envelope->value || !*envelope->value || !(*envelope->value)->authUser)
         return 1;
     const std::shared_ptr<AuthUsers> user = *(*envelope->value)->authUser;
-    const auto token = runTask(auth.idToken());
+    const auto token = runTask(auth->idToken());
     if (!token->value || !*token->value)
         return 1;
 
@@ -579,7 +555,7 @@ int main(int argc, char** argv)
                 rounds);
 
     delete page;
-    (void)runTask(auth.deleteAccount());
+    (void)runTask(auth->deleteAccount());
     SignInSession::setCurrent(nullptr);
     link.quit();
     link.wait();
