@@ -73,7 +73,6 @@
 #include <deque>
 #include <future>
 
-
 namespace {
 
 qint64 nowNs()
