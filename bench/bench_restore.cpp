@@ -190,9 +190,8 @@ int main(int argc, char** argv)
     const int clients = args.size() > 2 ? args[2].toInt() : 300;
     const int suppliers = args.size() > 3 ? args[3].toInt() : 100;
 
-    const QString emulator = qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST");
-    if (emulator.isEmpty()) {
-        std::fprintf(stderr, "FIREBASE_AUTH_EMULATOR_HOST is not set\n");
+    if (const auto missing = emulatorMissing()) {
+        std::fprintf(stderr, "%s\n", *missing);
         return 2;
     }
     QTemporaryDir dir;

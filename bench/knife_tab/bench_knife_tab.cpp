@@ -415,9 +415,8 @@ int main(int argc, char** argv)
     const int rounds = args.size() > 1 ? args[1].toInt() : 5;
     const int knives = args.size() > 2 ? args[2].toInt() : 10000;
     const int suppliers = args.size() > 3 ? args[3].toInt() : 20;
-    const QString emulator = qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST");
-    if (emulator.isEmpty()) {
-        std::fprintf(stderr, "FIREBASE_AUTH_EMULATOR_HOST is not set\n");
+    if (const auto missing = emulatorMissing()) {
+        std::fprintf(stderr, "%s\n", *missing);
         return 2;
     }
 
