@@ -1,5 +1,6 @@
 #include "helpers/http_helper.h"
 
+#include "helpers/gzip_body.h"
 #include "helpers/logging.h"
 #include "platform/paths.h"
 #include "platform/platform_registry.h"
@@ -12,6 +13,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <memory>
 
@@ -73,7 +77,11 @@ QCoro::Task<std::optional<ResponseAPI>> send(Method method, QString url, std::op
         token = co_await session.idToken();
 
     const bool nullToken = method != Method::Get;
-    const QNetworkRequest request = buildRequest(url, headers, token, nullToken, data.has_value(), timeout);
+    QNetworkRequest request = buildRequest(url, headers, token, nullToken, data.has_value(), timeout);
+    // Asked for by name, gzip is not inflated by the network layer: the disk
+    // cache keeps the answer as it came (a 24 MB list as 1 MB) and it is
+    // inflated below, off this thread.
+    request.setRawHeader("Accept-Encoding", "gzip");
     QByteArray body;
     if (data)
         body = QByteArray::fromStdString(data->dump());
@@ -91,7 +99,18 @@ QCoro::Task<std::optional<ResponseAPI>> send(Method method, QString url, std::op
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200 && status != 201)
         co_return std::nullopt;
-    ResponseAPI envelope = decodeEnvelope(reply->readAll());
+    QByteArray answer = reply->readAll();
+    if (reply->rawHeader("Content-Encoding").trimmed().compare("gzip", Qt::CaseInsensitive) == 0) {
+        const auto inflating = QtConcurrent::run([packed = std::move(answer)] { return gunzipBody(packed); });
+        std::optional<QByteArray> text = co_await inflating;
+        // A damaged compressed answer is a failed transfer, like one cut short.
+        if (!text) {
+            qCWarning(lcApp).noquote() << "A compressed answer could not be inflated:" << url;
+            co_return std::nullopt;
+        }
+        answer = std::move(*text);
+    }
+    ResponseAPI envelope = decodeEnvelope(answer);
     if (method == Method::Get)
         qCDebug(lcHttp).noquote() << envelope.toString();
     co_return envelope;

@@ -246,6 +246,9 @@ private slots:
         const QUrl listUrl(m_server.baseUrl() + QStringLiteral("/knifes/") + *m_user->id);
         const quint64 keptBefore = keptFileIdentity(*cache, listUrl);
         QVERIFY(keptBefore);
+        // Kept as it came over the wire, compressed.
+        const std::unique_ptr<QIODevice> kept(cache->data(listUrl));
+        QVERIFY(kept && kept->read(2) == QByteArray("\x1f\x8b"));
         const auto second = await(KnifeService::getKnifes(m_user));
         // The 304 confirmed the kept answer: its file is read, not written again.
         QCOMPARE(keptFileIdentity(*cache, listUrl), keptBefore);

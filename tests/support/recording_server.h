@@ -46,9 +46,10 @@ struct ScriptedResponse
     int status = 200;
     QByteArray body = "{}";
     QByteArray contentType = "application/json";
-    bool silent = false; // never answer (for time limits)
-    bool held = false;   // answered later by releaseHeld() (for work still in flight)
-    bool hangUp = false; // close the connection without an answer (a transport failure)
+    bool silent = false;        // never answer (for time limits)
+    bool held = false;          // answered later by releaseHeld() (for work still in flight)
+    bool hangUp = false;        // close the connection without an answer (a transport failure)
+    QByteArray contentEncoding; // sent as Content-Encoding when set; the body is sent as given
 };
 
 class RecordingServer
@@ -79,8 +80,13 @@ public:
                 responder.socket()->abort();
                 return;
             }
-            responder.write(response.body, response.contentType.constData(),
-                            static_cast<QHttpServerResponder::StatusCode>(response.status));
+            const auto status = static_cast<QHttpServerResponder::StatusCode>(response.status);
+            if (!response.contentEncoding.isEmpty())
+                responder.write(
+                    response.body,
+                    {{"Content-Type", response.contentType}, {"Content-Encoding", response.contentEncoding}}, status);
+            else
+                responder.write(response.body, response.contentType.constData(), status);
         });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
     }

@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <zlib.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -30,6 +32,22 @@ void serveCutShort(QTcpServer& server, bool closeConnection)
                 socket->disconnectFromHost();
         });
     });
+}
+
+// The gzip form of `text`, as a server sends it.
+QByteArray gzipOf(const QByteArray& text)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(int(deflateBound(&stream, uLong(text.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return packed;
 }
 
 } // namespace
@@ -118,6 +136,36 @@ private slots:
         QCOMPARE(outcome->value->has_value(), envelope);
         if (envelope)
             QCOMPARE((*outcome->value)->message.value_or(QString()), QStringLiteral("done"));
+    }
+
+    // Answers are asked for gzipped and inflated here; a damaged one is a failed transfer.
+    void compressedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("envelope");
+        const QByteArray packed = gzipOf(R"({"message":"packed"})");
+        QTest::newRow("gzip") << packed << true;
+        // Shrunk far more than JSON usually is: inflating must grow its room.
+        QTest::newRow("gzip of a long message")
+            << gzipOf(R"({"message":"packed)" + QByteArray(100 * 1024, ' ') + R"("})") << true;
+        QTest::newRow("cut short") << packed.left(packed.size() - 6) << false;
+        QTest::newRow("said gzip, is not") << QByteArray(R"({"message":"plain"})") << false;
+    }
+    void compressedAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, envelope);
+        m_server.script = [body](const RecordedRequest&) {
+            ScriptedResponse response{200, body};
+            response.contentEncoding = "gzip";
+            return response;
+        };
+        auto outcome = runTask(HttpHelper::get(m_server.baseUrl() + QStringLiteral("/x")));
+        QVERIFY2(outcome->error.empty(), outcome->error.c_str());
+        QCOMPARE(m_server.requests.last().header("Accept-Encoding"), QByteArray("gzip"));
+        QCOMPARE(outcome->value->has_value(), envelope);
+        if (envelope)
+            QCOMPARE((*outcome->value)->message.value_or(QString()).trimmed(), QStringLiteral("packed"));
     }
 
     void malformedSuccessBodiesFail_data()
