@@ -303,23 +303,32 @@ QCoro::Task<HttpReply> Api::readThenStore(QByteArray body, QStringList pictureMe
 
 bool Api::withinLimit(const QString& kind, const QString& peer, int perHour)
 {
+    // A sliding hour, estimated from this hour's count and the last one's
+    // share of the window, counted in the database: every process sharing it
+    // sees every request. The increment decides, so two processes admitting
+    // at once can never both take the last place.
+    constexpr qint64 hourMs = 3600 * 1000;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 hourAgo = now - 3600 * 1000;
-    if (m_recentRequests.size() > 10000) {
-        for (auto it = m_recentRequests.begin(); it != m_recentRequests.end();) {
-            if (it->isEmpty() || it->last() < hourAgo)
-                it = m_recentRequests.erase(it);
-            else
-                ++it;
-        }
+    const qint64 hour = now / hourMs;
+    const double lastHourShare = 1.0 - double(now % hourMs) / double(hourMs);
+    const QString key = kind + QLatin1Char(' ') + peer;
+    if (hour != m_limitsSweptHour) {
+        m_store.exec(QStringLiteral("DELETE FROM request_counts WHERE hour < ?"), {hour - 1});
+        m_limitsSweptHour = hour;
     }
-    QList<qint64>& times = m_recentRequests[kind + QLatin1Char(' ') + peer];
-    while (!times.isEmpty() && times.first() < hourAgo)
-        times.removeFirst();
-    if (times.size() >= perHour)
-        return false;
-    times.append(now);
-    return true;
+    const auto counted = m_store.selectOne(
+        QStringLiteral("INSERT INTO request_counts (key, hour, count) VALUES (?, ?, 1) ON CONFLICT (key, hour) "
+                       "DO UPDATE SET count = request_counts.count + 1 RETURNING count"),
+        {key, hour});
+    const auto last = m_store.selectOne(QStringLiteral("SELECT count FROM request_counts WHERE key = ? AND hour = ?"),
+                                        {key, hour - 1});
+    const qint64 thisHour = counted ? counted->value(QStringLiteral("count")).toLongLong() : 0;
+    const double lastHour = last ? last->value(QStringLiteral("count")).toDouble() * lastHourShare : 0.0;
+    if (thisHour + lastHour <= perHour)
+        return true;
+    // A refused request takes no place.
+    m_store.exec(QStringLiteral("UPDATE request_counts SET count = count - 1 WHERE key = ? AND hour = ?"), {key, hour});
+    return false;
 }
 
 QString Api::clientAddress(const HttpRequest& request) const

@@ -191,8 +191,8 @@ private:
     AnswerCache m_knifeLists;                   // answered lists by user id and tag, plain and gzipped
     QHash<QString, QByteArray> m_knifeListTags; // user id -> tag of the list kept
     QByteArray m_knifeListSalt;
-    QThreadPool m_workers;                          // picture decoding and PDF rendering, off the event loop
-    QHash<QString, QList<qint64>> m_recentRequests; // kind and address -> times (ms)
+    QThreadPool m_workers;         // picture decoding and PDF rendering, off the event loop
+    qint64 m_limitsSweptHour = -1; // counts of hours before the last one are removed once an hour
     QJsonArray m_classifications;
     QHash<QString, QJsonObject> m_classificationsById;
     QStringList m_cataloguePrefix; // path of the catalogue base URL, when served here

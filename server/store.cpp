@@ -72,6 +72,12 @@ QList<QStringList> migrations()
             // The knife list walks this in its order instead of sorting every row.
             QStringLiteral("CREATE INDEX IF NOT EXISTS knives_user_created ON knives(user_id, created, id)"),
         },
+        // Requests before sign-in counted per client address and hour, here
+        // rather than in each process, so several processes share one limit.
+        {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS request_counts (key TEXT NOT NULL, hour BIGINT NOT NULL, "
+                           "count BIGINT NOT NULL, PRIMARY KEY (key, hour))"),
+        },
     };
 }
 

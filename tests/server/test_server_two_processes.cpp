@@ -346,6 +346,23 @@ private slots:
             QCOMPARE(QSet<QString>(models.begin(), models.end()), expected);
         }
     }
+
+    // An address's requests before sign-in are limited per hour across every
+    // process: 20 account creations at once through both, then none.
+    void theLimitBeforeSignInIsShared()
+    {
+        QList<Call> calls;
+        for (int i = 0; i < 20; ++i)
+            calls << Call{"POST", url(i % 2, QStringLiteral("/users")),
+                          QStringLiteral("{\"email\":\"limite%1@example.com\"}").arg(i).toUtf8(), "null"};
+        for (const HttpAnswer& answer : allAtOnce(calls))
+            QVERIFY2(answer.status != 429, logs().constData()); // no sign-in service here: 503, but counted
+        for (const int server : {0, 1}) {
+            const HttpAnswer over = httpCall("POST", url(server, QStringLiteral("/users")),
+                                             R"({"email":"limite-mais@example.com"})", "null");
+            QCOMPARE(over.status, 429);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TwoProcessesTest)
