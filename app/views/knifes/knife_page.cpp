@@ -100,6 +100,39 @@ QString languageCode()
 {
     return Localization::instance().localeName().section(QLatin1Char('_'), 0, 0);
 }
+// Makes a document while the overlay shows `status` and offers a way out,
+// then opens it. Given up, the document is not opened; a failure to make or
+// open it shows `failure`.
+QCoro::Task<> makeAndOpen(BusyFlag& flag, QString status, std::function<QCoro::Task<std::optional<QString>>()> make,
+                          std::function<QCoro::Task<>(QString)> open, QString failure, const char* where)
+{
+    const auto givenUp = std::make_shared<bool>(false);
+    BusyScope busy(flag, status, [givenUp] { *givenUp = true; });
+    std::optional<QString> file;
+    try {
+        auto making = make();
+        file = co_await std::move(making);
+    } catch (...) {
+        // Said to the user below.
+        logCaught(where);
+    }
+    busy.release();
+    if (*givenUp)
+        co_return;
+    bool opened = false;
+    if (file) {
+        try {
+            auto opening = open(*file);
+            co_await std::move(opening);
+            opened = true;
+        } catch (...) {
+            logCaught(where);
+        }
+    }
+    if (!opened)
+        ProgressOverlay::error(failure);
+}
+
 } // namespace
 
 const QList<int>& KnifePage::pageSizes()
@@ -814,31 +847,18 @@ QCoro::Task<> KnifePage::printSelection()
     const bool* withPurchasePrice = std::any_cast<bool>(&answer);
     if (!(self && self->isShown()) || !withPurchasePrice)
         co_return;
-    // The server draws the document: a long list takes a while, and the user may give up waiting.
-    const auto givenUp = std::make_shared<bool>(false);
-    BusyScope busy(m_busy, i18n(QStringLiteral("pleaseWait")), [givenUp] { *givenUp = true; });
+    // The server draws the document: a long list takes a while.
     const QList<KnifePtr> knives = m_list.selectedKnives();
-    std::optional<QString> file;
-    try {
-        file = co_await PdfService::generatePdf(knives, languageCode(), !*withPurchasePrice);
-    } catch (...) {
-        // Said to the user below.
-        logCaught("KnifePage::printSelection");
-    }
-    busy.release();
-    if (*givenUp)
-        co_return;
-    bool opened = false;
-    if (file) {
-        try {
-            co_await PdfService::openPdf(*file);
-            opened = true;
-        } catch (...) {
-            logCaught("KnifePage::printSelection");
-        }
-    }
-    if (!opened)
-        ProgressOverlay::error(QStringLiteral("Erro ao gerar PDF"));
+    const bool withoutPurchasePrice = !*withPurchasePrice;
+    const QString language = languageCode();
+    auto printing = makeAndOpen(
+        m_busy, i18n(QStringLiteral("pleaseWait")),
+        [knives, language, withoutPurchasePrice] {
+            return PdfService::generatePdf(knives, language, withoutPurchasePrice);
+        },
+        [](QString file) { return PdfService::openPdf(std::move(file)); }, QStringLiteral("Erro ao gerar PDF"),
+        "KnifePage::printSelection");
+    co_await std::move(printing);
 }
 
 QCoro::Task<> KnifePage::printLabels()
@@ -851,30 +871,12 @@ QCoro::Task<> KnifePage::printLabels()
     QList<LabelSheet::Label> labels;
     for (const KnifePtr& knife : m_list.selectedKnives())
         labels << LabelSheet::labelOf(*knife, PdfHelper::sheetLink(*knife, publicUrl(*knife)));
-    // Hundreds of labels take a while: the user may give up waiting; the sheet is then not opened.
-    const auto givenUp = std::make_shared<bool>(false);
-    BusyScope busy(m_busy, i18n(QStringLiteral("labelsPreparing")), [givenUp] { *givenUp = true; });
-    std::optional<QString> file;
-    try {
-        file = co_await LabelSheet::generatePdf(labels);
-    } catch (...) {
-        // Said to the user below.
-        logCaught("KnifePage::printLabels");
-    }
-    busy.release();
-    if (*givenUp)
-        co_return;
-    bool opened = false;
-    if (file) {
-        try {
-            co_await PdfHelper::openPdf(*file);
-            opened = true;
-        } catch (...) {
-            logCaught("KnifePage::printLabels");
-        }
-    }
-    if (!opened)
-        ProgressOverlay::error(i18n(QStringLiteral("labelsPrintFailed")));
+    // Hundreds of labels take a while.
+    auto printing = makeAndOpen(
+        m_busy, i18n(QStringLiteral("labelsPreparing")), [labels] { return LabelSheet::generatePdf(labels); },
+        [](QString file) { return PdfHelper::openPdf(std::move(file)); }, i18n(QStringLiteral("labelsPrintFailed")),
+        "KnifePage::printLabels");
+    co_await std::move(printing);
 }
 
 // ---------------------------------------------------------------- other screens
