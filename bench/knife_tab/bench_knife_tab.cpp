@@ -31,10 +31,10 @@
 #include "fake_facilities.h"
 #include "emulator_account.h"
 #include "folder_paths.h"
-#include "gunzip.h"
 #include "memory_credential_store.h"
 #include "server_process.h"
 
+#include "helpers/gzip_body.h"
 #include "helpers/http_helper.h"
 #include "helpers/localization.h"
 #include "models/auth_users.h"
@@ -378,7 +378,8 @@ void printSteps(KnifePage* page, const QString& url, const QString& token, int r
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer step;
         step.start();
-        const QByteArray text = gunzip(gzipped);
+        // The application's own inflating.
+        const QByteArray text = gunzipBody(gzipped).value_or(QByteArray());
         inflating << step.nsecsElapsed() / 1e6;
         textSize = text.size();
         step.restart();
